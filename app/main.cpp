@@ -1,0 +1,20 @@
+#include "mainwindow/form1.h"
+#include "toolkit/messageboxes.h"
+#include "toolkit/openfiledialog.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velkarn"));
+    // The main window is hidden while another window is open; only its close ends the run.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    velkarn::toolkit::QtMessageBoxes messages;
+    velkarn::toolkit::QtFilePrompt prompt;
+    velkarn::mainwindow::Form1 form(messages, prompt, QCoreApplication::applicationDirPath());
+    QObject::connect(&form, &velkarn::mainwindow::Form1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    form.show();
+    return QApplication::exec();
+}

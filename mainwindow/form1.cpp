@@ -1,0 +1,310 @@
+#include "form1.h"
+
+#include "coolclose.h"
+#include "editors/characters.h"
+#include "editors/characterwindow.h"
+#include "module1.h"
+#include "presentation/about.h"
+#include "presentation/alldec.h"
+#include "savestate/commands.h"
+#include "savestate/textform.h"
+#include "toolkit/font.h"
+#include "toolkit/messageboxes.h"
+#include "toolkit/paths.h"
+#include "toolkit/persistentcanvas.h"
+#include "toolkit/twips.h"
+#include "toolkit/windowgeometry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QTimer>
+
+#include <array>
+
+namespace velkarn::mainwindow {
+
+namespace {
+
+using savestate::PartyField;
+
+struct TotalRow {
+    const char* labelName;
+    const char* labelText;
+    toolkit::TwipsRect labelRect;
+    const char* boxName;
+    toolkit::TwipsRect boxRect;
+    PartyField field;
+};
+
+constexpr std::array<TotalRow, 3> totalRows{{
+    {"Label1", "Coins", {120, 120, 735, 255}, "Text1", {1320, 120, 1335, 285}, PartyField::Coins},
+    {"Label2", "Frog Coins", {120, 480, 855, 255}, "Text2", {1320, 480, 1335, 285}, PartyField::FrogCoins},
+    {"Label3", "Cookies Stored (Yoshi's Island)", {120, 840, 1095, 375}, "Text4", {1320, 840, 1335, 285},
+     PartyField::CookiesStored},
+}};
+
+constexpr toolkit::TwipsRect loadButton{120, 1320, 1215, 255};
+constexpr toolkit::TwipsRect saveButton{1440, 1320, 1215, 255};
+// Below the window's height on purpose: the path is kept out of sight.
+constexpr toolkit::TwipsRect pathBox{240, 3840, 5895, 285};
+
+const QString initialFolder = QStringLiteral("C:\\Zorvin Halbrek\\Snes\\Zsnes 9.41\\Games\\");
+const QString fileFilter = QStringLiteral("ZSNes SaveState Files (*.zst)|*.zs*|All Files (*.*)|*.*");
+
+QIcon programIcon()
+{
+    QSvgRenderer renderer(QStringLiteral(":/velkarn/velkarn.svg"));
+    QIcon icon;
+    for (int side : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+class FormShrinkTarget final : public ShrinkTarget {
+public:
+    FormShrinkTarget(QWidget& window, int delay) : window_(window), delay_(delay) {}
+
+    QRect outerTwips() const override { return toolkit::outerGeometryTwips(window_); }
+    void setOuterTwips(const QRect& rect) override { toolkit::setOuterGeometryTwips(window_, rect); }
+    void restoreNormal() override { window_.setWindowState(window_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); }
+    void betweenSteps() override
+    {
+        toolkit::letPendingEventsRun();
+        if (delay_ > 0) {
+            // A short local loop keeps input and painting alive while the step is seen.
+            QEventLoop pause;
+            QTimer::singleShot(delay_, &pause, &QEventLoop::quit);
+            pause.exec();
+        }
+    }
+    void close() override { window_.close(); }
+
+private:
+    QWidget& window_;
+    int delay_;
+};
+
+} // namespace
+
+Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder)
+    : messages_(messages), CommonDialog1(prompt), record_(std::move(recordFolder))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Velkarn by Zorvin"));
+    setWindowIcon(programIcon());
+    setFont(toolkit::standardFont());
+    buildMenus();
+    buildControls();
+    toolkit::setClientSize(*this, widthTwips, heightTwips, menuBar()->sizeHint().height());
+    // The gradient is drawn once, so the client area must have its final size first.
+    canvas_->resize(toolkit::pixels(widthTwips), toolkit::pixels(heightTwips));
+    toolkit::centerOnScreen(*this);
+    Form_Load();
+}
+
+void Form1::buildControls()
+{
+    canvas_ = new toolkit::PersistentCanvas(this);
+    canvas_->setObjectName(QStringLiteral("canvas"));
+    setCentralWidget(canvas_);
+
+    std::array<QLineEdit*, 3> boxes{};
+    for (std::size_t i = 0; i < totalRows.size(); ++i) {
+        const TotalRow& row = totalRows[i];
+        auto* label = new QLabel(QLatin1String(row.labelText), canvas_);
+        label->setObjectName(QLatin1String(row.labelName));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        toolkit::place(*label, row.labelRect);
+
+        auto* box = new QLineEdit(canvas_);
+        box->setObjectName(QLatin1String(row.boxName));
+        box->setAccessibleName(label->text());
+        label->setBuddy(box);
+        toolkit::place(*box, row.boxRect);
+        boxes[i] = box;
+    }
+    Text1 = boxes[0];
+    Text2 = boxes[1];
+    Text4 = boxes[2];
+
+    Text3 = new QLineEdit(canvas_);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->setAccessibleName(QStringLiteral("Current file"));
+    Text3->setReadOnly(true);
+    Text3->setFocusPolicy(Qt::NoFocus);
+    toolkit::place(*Text3, pathBox);
+
+    auto* command1 = new QPushButton(QStringLiteral("Load"), canvas_);
+    command1->setObjectName(QStringLiteral("Command1"));
+    toolkit::place(*command1, loadButton);
+    auto* command2 = new QPushButton(QStringLiteral("Save"), canvas_);
+    command2->setObjectName(QStringLiteral("Command2"));
+    toolkit::place(*command2, saveButton);
+    connect(command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void Form1::buildMenus()
+{
+    QMenu* menufile = menuBar()->addMenu(QStringLiteral("&File"));
+    menufile->setObjectName(QStringLiteral("menufile"));
+    QAction* about = menufile->addAction(QStringLiteral("&About"), this, [this] { menufileabout_Click(); });
+    about->setObjectName(QStringLiteral("menufileAbout"));
+    menufilebackup = menufile->addAction(QStringLiteral("&Backup"), this, [this] { menufilebackup_Click(); });
+    menufilebackup->setObjectName(QStringLiteral("menufilebackup"));
+    menufilebackup->setCheckable(true);
+    menufilebackup->setChecked(false);
+    QAction* exit = menufile->addAction(QStringLiteral("E&xit"), this, [this] { menufileexit_Click(); });
+    exit->setObjectName(QStringLiteral("menufileexit"));
+
+    struct CharacterItem {
+        const char* name;
+        const char* caption;
+        void (Form1::*handler)();
+    };
+    // Same order as the characters table: Mario, Mallow, Geneo, Bowser, ToadStool.
+    const std::array<CharacterItem, editors::characters.size()> items{{
+        {"menucharactersmario", "&Mario", &Form1::menucharactersmario_Click},
+        {"MenuCharactersMallow", "M&allow", &Form1::MenuCharactersMallow_Click},
+        {"MenuCharactersGeneo", "&Geneo", &Form1::MenuCharactersGeneo_Click},
+        {"MenuCharactersBowser", "&Bowser", &Form1::MenuCharactersBowser_Click},
+        {"MenuCharactersToadStool", "&ToadStool", &Form1::MenuCharactersToadStool_Click},
+    }};
+    QMenu* menucharacters = menuBar()->addMenu(QStringLiteral("&Characters"));
+    menucharacters->setObjectName(QStringLiteral("menufilecharacters"));
+    for (const CharacterItem& item : items) {
+        QAction* action = menucharacters->addAction(QLatin1String(item.caption), this, [this, handler = item.handler] {
+            (this->*handler)();
+        });
+        action->setObjectName(QLatin1String(item.name));
+    }
+}
+
+bool Form1::backupOption() const { return menufilebackup->isChecked(); }
+
+void Form1::Form_Load()
+{
+    CommonDialog1.setInitDir(initialFolder);
+    CommonDialog1.setFilter(fileFilter);
+    CommonDialog1.setFileName(record_.read());
+    Text3->setText(CommonDialog1.FileName());
+    showTotals();
+    presentation::AllDec::paintGradient(*canvas_, presentation::mainColours);
+}
+
+void Form1::showTotals()
+{
+    // Startup and Load skip what fails: a total that cannot be read shows 0.
+    std::array<int, 3> values{};
+    if (!CommonDialog1.FileName().isEmpty()) {
+        auto file = savestate::FieldFile::open(toolkit::localPath(CommonDialog1.FileName()),
+                                               savestate::FieldFile::Mode::Read);
+        for (std::size_t i = 0; file && i < totalRows.size(); ++i) {
+            const auto value = file.value().read(savestate::partyField(totalRows[i].field));
+            values[i] = value ? value.value() : 0;
+        }
+    }
+    Text1->setText(QString::fromStdString(savestate::format(values[0])));
+    Text2->setText(QString::fromStdString(savestate::format(values[1])));
+    Text4->setText(QString::fromStdString(savestate::format(values[2])));
+}
+
+void Form1::Command1_Click()
+{
+    CommonDialog1.ShowOpen(this);
+    Text3->setText(CommonDialog1.FileName());
+    showTotals();
+}
+
+void Form1::Command2_Click()
+{
+    if (Module1::checkFileLoaded(this, CommonDialog1, messages_) == Module1::refused)
+        return;
+    const std::array<QLineEdit*, 3> boxes{Text1, Text2, Text4};
+    std::vector<savestate::TextField> texts;
+    for (std::size_t i = 0; i < totalRows.size(); ++i) {
+        texts.push_back({totalRows[i].labelText, boxes[i]->text().toStdString(),
+                         savestate::partyField(totalRows[i].field)});
+    }
+    if (auto written = savestate::writeTexts(toolkit::localPath(Text3->text()), texts, backupOption()); !written)
+        messages_.show(this, toolkit::fromCore(written.error()));
+}
+
+void Form1::menufileabout_Click()
+{
+    hide();
+    auto* window = new presentation::about(this);
+    window->show();
+}
+
+void Form1::menufilebackup_Click()
+{
+    // The action toggles its own check mark; the mark is the option.
+}
+
+void Form1::menufileexit_Click() { coolCloseForm(this, closeSpeed); }
+
+void Form1::menucharactersmario_Click() { openCharacter(editors::characters[0]); }
+void Form1::MenuCharactersMallow_Click() { openCharacter(editors::characters[1]); }
+void Form1::MenuCharactersGeneo_Click() { openCharacter(editors::characters[2]); }
+void Form1::MenuCharactersBowser_Click() { openCharacter(editors::characters[3]); }
+void Form1::MenuCharactersToadStool_Click() { openCharacter(editors::characters[4]); }
+
+void Form1::openCharacter(const editors::CharacterSpec& spec)
+{
+    if (Module1::checkFileLoaded(this, CommonDialog1, messages_) == Module1::refused)
+        return;
+    hide();
+    auto* window = new editors::CharacterWindow(spec, CommonDialog1.FileName(), backupOption(), messages_, this);
+    window->show();
+}
+
+void Form1::coolCloseForm(QWidget* closeForm, qint16 speed)
+{
+    if (!closeForm)
+        return;
+    if (speed <= 0) {
+        messages_.show(closeForm, QStringLiteral("Speed cannot zero"));
+        return;
+    }
+    FormShrinkTarget target(*closeForm, closeStepDelay_);
+    shrinkAndClose(target, speed);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    if (!closing_) {
+        closing_ = true;
+        Form_QueryUnload();
+    }
+    event->accept();
+    if (!closed_) {
+        closed_ = true;
+        emit closed();
+    }
+}
+
+void Form1::Form_QueryUnload()
+{
+    record_.write(CommonDialog1.FileName());
+    coolCloseForm(this, closeSpeed);
+}
+
+} // namespace velkarn::mainwindow

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "lastfilerecord.h"
+#include "toolkit/openfiledialog.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QCloseEvent;
+class QLineEdit;
+class QMenu;
+
+namespace velkarn::editors {
+struct CharacterSpec;
+}
+
+namespace velkarn::toolkit {
+class MessageBoxes;
+class PersistentCanvas;
+} // namespace velkarn::toolkit
+
+namespace velkarn::mainwindow {
+
+// The main window: the party totals, the current path, the backup option and the way
+// to every other window. Closing it ends the program.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int widthTwips = 2790;
+    static constexpr int heightTwips = 1710;
+    static constexpr qint16 closeSpeed = 20;
+
+    // recordFolder holds lastfile.cfg (the executable's folder when run for real).
+    Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder);
+
+    [[nodiscard]] QString currentPath() const { return CommonDialog1.FileName(); }
+    [[nodiscard]] bool backupOption() const;
+
+    void coolCloseForm(QWidget* closeForm, qint16 speed);
+    // Milliseconds between animation steps; tests set 0.
+    void setCloseStepDelay(int milliseconds) { closeStepDelay_ = milliseconds; }
+
+signals:
+    // The close went through: the program is done.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+
+    void Form_Load();
+    void Command1_Click();
+    void Command2_Click();
+    void Form_QueryUnload();
+
+    void menufileabout_Click();
+    void menufilebackup_Click();
+    void menufileexit_Click();
+    void menucharactersmario_Click();
+    void MenuCharactersMallow_Click();
+    void MenuCharactersGeneo_Click();
+    void MenuCharactersBowser_Click();
+    void MenuCharactersToadStool_Click();
+
+    void openCharacter(const editors::CharacterSpec& spec);
+    void showTotals();
+
+    toolkit::MessageBoxes& messages_;
+    toolkit::OpenFileDialog CommonDialog1;
+    LastFileRecord record_;
+    toolkit::PersistentCanvas* canvas_ = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QAction* menufilebackup = nullptr;
+    int closeStepDelay_ = 16;
+    bool closing_ = false;
+    bool closed_ = false;
+};
+
+} // namespace velkarn::mainwindow

@@ -1,0 +1,84 @@
+#include "commands.h"
+
+#include "textform.h"
+
+#include <array>
+
+namespace velkarn::savestate {
+
+namespace {
+
+constexpr int fullFp = 99;
+
+} // namespace
+
+Result<std::vector<int>> readFields(const std::filesystem::path& path, std::span<const SaveField> fields)
+{
+    auto file = FieldFile::open(path, FieldFile::Mode::Read);
+    if (!file)
+        return Result<std::vector<int>>::failure(file.error());
+    std::vector<int> values;
+    values.reserve(fields.size());
+    for (const auto& field : fields) {
+        auto value = file.value().read(field);
+        if (!value)
+            return Result<std::vector<int>>::failure(value.error());
+        values.push_back(value.value());
+    }
+    return values;
+}
+
+Status writeTexts(const std::filesystem::path& path, std::span<const TextField> texts, bool backup)
+{
+    auto file = FieldFile::open(path, FieldFile::Mode::ReadWrite);
+    if (!file)
+        return Status::failure(file.error());
+
+    std::vector<FieldValue> values;
+    values.reserve(texts.size());
+    for (const auto& [name, text, field] : texts) {
+        if (auto fits = file.value().holds(field); !fits)
+            return fits;
+        auto value = parse(text, field);
+        if (!value)
+            return Status::failure(name + ": " + value.error());
+        values.push_back({field, value.value()});
+    }
+
+    if (backup) {
+        if (auto copied = makeBackup(path); !copied)
+            return copied;
+    }
+    return file.value().write(values);
+}
+
+Result<Refilled> refillHpFp(const std::filesystem::path& path, Character character, bool backup)
+{
+    auto file = FieldFile::open(path, FieldFile::Mode::ReadWrite);
+    if (!file)
+        return Result<Refilled>::failure(file.error());
+    auto maximum = file.value().read(characterField(character, CharacterField::AvailableHP));
+    if (!maximum)
+        return Result<Refilled>::failure(maximum.error());
+
+    const std::array<FieldValue, 3> values{{
+        {characterField(character, CharacterField::HP), maximum.value()},
+        {partyField(PartyField::PartyFP), fullFp},
+        {partyField(PartyField::PartyAvailableFP), fullFp},
+    }};
+    // A file too short for any of them is refused before the backup is touched.
+    for (const auto& [field, value] : values) {
+        if (auto fits = file.value().holds(field); !fits)
+            return Result<Refilled>::failure(fits.error());
+    }
+
+    if (backup) {
+        if (auto copied = makeBackup(path); !copied)
+            return Result<Refilled>::failure(copied.error());
+    }
+    if (auto written = file.value().write(values); !written)
+        return Result<Refilled>::failure(written.error());
+    return Refilled{maximum.value(), fullFp, fullFp};
+}
+
+} // namespace velkarn::savestate

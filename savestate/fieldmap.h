@@ -1,0 +1,136 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace velkarn::savestate {
+
+// One field of the state file: a position counted from 1 and a width of one byte
+// (unsigned 0-255) or two bytes (signed 16-bit, low byte first).
+struct SaveField {
+    std::int64_t position;
+    int width;
+
+    [[nodiscard]] constexpr std::int64_t offset() const { return position - 1; }
+    [[nodiscard]] constexpr std::int64_t end() const { return offset() + width; }
+    [[nodiscard]] constexpr int minimum() const { return width == 1 ? 0 : -32768; }
+    [[nodiscard]] constexpr int maximum() const { return width == 1 ? 255 : 32767; }
+    constexpr bool operator==(const SaveField&) const = default;
+};
+
+enum class PartyField { Coins, PartyFP, PartyAvailableFP, FrogCoins, CookiesStored };
+
+// Block order in the file, which is not the order of the Characters menu.
+enum class Character { Mario, ToadStool, Bowser, Geneo, Mallow };
+
+enum class CharacterField { Level, HP, AvailableHP, Agility, Attack, Defense, MagicPower, MagicDefense, Experience };
+
+// The eleven rows of a character window, top to bottom. The two FP rows are party bytes.
+enum class Row {
+    Experience,
+    Level,
+    HP,
+    AvailableHP,
+    PartyFP,
+    PartyAvailableFP,
+    Agility,
+    Attack,
+    Defense,
+    MagicDefense,
+    MagicPower
+};
+
+inline constexpr std::size_t rowCount = 11;
+using CharacterBlock = std::array<SaveField, rowCount>;
+
+namespace detail {
+
+struct PartyEntry {
+    PartyField name;
+    SaveField field;
+};
+
+inline constexpr std::array<PartyEntry, 5> partyTable{{
+    {PartyField::Coins, {132291, 2}},
+    {PartyField::PartyFP, {132293, 1}},
+    {PartyField::PartyAvailableFP, {132294, 1}},
+    {PartyField::FrogCoins, {132295, 2}},
+    {PartyField::CookiesStored, {282125, 1}},
+}};
+
+inline constexpr std::int64_t firstBlockBase = 132116;
+inline constexpr std::int64_t blockStride = 20;
+
+struct RelativeEntry {
+    CharacterField name;
+    std::int64_t relative;
+    int width;
+};
+
+// Bytes 8 and 9 of a block are magic attack then magic defense, as the game keeps them.
+inline constexpr std::array<RelativeEntry, 9> blockTable{{
+    {CharacterField::Level, 0, 1},
+    {CharacterField::HP, 1, 2},
+    {CharacterField::AvailableHP, 3, 2},
+    {CharacterField::Agility, 5, 1},
+    {CharacterField::Attack, 6, 1},
+    {CharacterField::Defense, 7, 1},
+    {CharacterField::MagicPower, 8, 1},
+    {CharacterField::MagicDefense, 9, 1},
+    {CharacterField::Experience, 10, 2},
+}};
+
+} // namespace detail
+
+[[nodiscard]] constexpr SaveField partyField(PartyField name)
+{
+    for (const auto& entry : detail::partyTable) {
+        if (entry.name == name)
+            return entry.field;
+    }
+    return {};
+}
+
+[[nodiscard]] constexpr std::int64_t blockBase(Character character)
+{
+    return detail::firstBlockBase + detail::blockStride * static_cast<std::int64_t>(character);
+}
+
+[[nodiscard]] constexpr SaveField characterField(Character character, CharacterField name)
+{
+    for (const auto& entry : detail::blockTable) {
+        if (entry.name == name)
+            return {blockBase(character) + entry.relative, entry.width};
+    }
+    return {};
+}
+
+[[nodiscard]] constexpr SaveField rowField(Character character, Row row)
+{
+    switch (row) {
+    case Row::Experience: return characterField(character, CharacterField::Experience);
+    case Row::Level: return characterField(character, CharacterField::Level);
+    case Row::HP: return characterField(character, CharacterField::HP);
+    case Row::AvailableHP: return characterField(character, CharacterField::AvailableHP);
+    case Row::PartyFP: return partyField(PartyField::PartyFP);
+    case Row::PartyAvailableFP: return partyField(PartyField::PartyAvailableFP);
+    case Row::Agility: return characterField(character, CharacterField::Agility);
+    case Row::Attack: return characterField(character, CharacterField::Attack);
+    case Row::Defense: return characterField(character, CharacterField::Defense);
+    case Row::MagicDefense: return characterField(character, CharacterField::MagicDefense);
+    case Row::MagicPower: return characterField(character, CharacterField::MagicPower);
+    }
+    return {};
+}
+
+[[nodiscard]] constexpr CharacterBlock characterBlock(Character character)
+{
+    CharacterBlock block{};
+    for (std::size_t i = 0; i < rowCount; ++i)
+        block[i] = rowField(character, static_cast<Row>(i));
+    return block;
+}
+
+} // namespace velkarn::savestate

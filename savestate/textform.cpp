@@ -1,0 +1,98 @@
+#include "textform.h"
+
+#include <cstddef>
+
+namespace velkarn::savestate {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Keeps a failure message readable when someone pastes a page of text into a box.
+std::string quoted(std::string_view text)
+{
+    constexpr std::size_t longest = 24;
+    std::string result(1, '"');
+    result.append(text.substr(0, longest));
+    if (text.size() > longest)
+        result.append("...");
+    result.push_back('"');
+    return result;
+}
+
+} // namespace
+
+std::string format(int value) { return std::to_string(value); }
+
+std::string rangeText(const SaveField& field)
+{
+    return "Enter a whole number from " + format(field.minimum()) + " to " + format(field.maximum()) + ".";
+}
+
+Result<int> parse(std::string_view text, const SaveField& field)
+{
+    const std::string_view number = trimmed(text);
+    if (number.empty())
+        return Result<int>::failure("The box is empty. " + rangeText(field));
+
+    std::string_view rest = number;
+    const bool negative = rest.front() == '-';
+    if (negative)
+        rest.remove_prefix(1);
+
+    const std::size_t point = rest.find('.');
+    std::string_view whole = rest.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : rest.substr(point + 1);
+
+    bool wellFormed = !(whole.empty() && fraction.empty());
+    for (char c : whole)
+        wellFormed = wellFormed && isDigit(c);
+    for (char c : fraction)
+        wellFormed = wellFormed && isDigit(c);
+    if (!wellFormed)
+        return Result<int>::failure(quoted(number) + " is not a number. " + rangeText(field));
+
+    while (!whole.empty() && whole.front() == '0')
+        whole.remove_prefix(1);
+    const auto outOfRange = [&] {
+        return Result<int>::failure(quoted(number) + " is out of range. " + rangeText(field));
+    };
+    // Six digits already exceed every field; stop before the arithmetic could overflow.
+    if (whole.size() > 6)
+        return outOfRange();
+
+    long magnitude = 0;
+    for (char c : whole)
+        magnitude = magnitude * 10 + (c - '0');
+
+    // Round the exact decimal, halves to the even neighbour, without a detour through
+    // floating point (which would misjudge texts such as 2.5000000000000001).
+    if (!fraction.empty()) {
+        const char first = fraction.front();
+        bool beyondHalf = first > '5';
+        if (first == '5') {
+            for (char c : fraction.substr(1))
+                beyondHalf = beyondHalf || c != '0';
+        }
+        const bool exactlyHalf = first == '5' && !beyondHalf;
+        if (beyondHalf || (exactlyHalf && magnitude % 2 == 1))
+            ++magnitude;
+    }
+
+    const long value = negative ? -magnitude : magnitude;
+    if (value < field.minimum() || value > field.maximum())
+        return outOfRange();
+    return static_cast<int>(value);
+}
+
+} // namespace velkarn::savestate

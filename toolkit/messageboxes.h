@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace velkarn::toolkit {
+
+inline constexpr auto applicationTitle = "Velkarn";
+
+// Every message the program shows goes through here, so tests can answer and read them.
+class MessageBoxes {
+public:
+    MessageBoxes() = default;
+    MessageBoxes(const MessageBoxes&) = delete;
+    MessageBoxes& operator=(const MessageBoxes&) = delete;
+    virtual ~MessageBoxes() = default;
+
+    // Modal; one text, an OK button, the application's title as caption.
+    virtual void show(QWidget* parent, const QString& text) = 0;
+};
+
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    void show(QWidget* parent, const QString& text) override;
+};
+
+} // namespace velkarn::toolkit

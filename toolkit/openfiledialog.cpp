@@ -1,0 +1,75 @@
+#include "openfiledialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace velkarn::toolkit {
+
+namespace {
+
+// "*.*" means every file where these filters were first written; on other systems
+// it would hide files without an extension.
+QString portablePattern(const QString& pattern)
+{
+    return pattern.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : pattern.trimmed();
+}
+
+} // namespace
+
+OpenRequest OpenFileDialog::request() const
+{
+    OpenRequest request;
+    const QStringList parts = filter_.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // The label stays exactly as written; the pattern goes in a trailing pair of
+        // parentheses, which the dialog matches against and keeps out of sight.
+        request.nameFilters.append(parts[i] + QStringLiteral(" (") + portablePattern(parts[i + 1]) + QLatin1Char(')'));
+    }
+    if (!request.nameFilters.isEmpty())
+        request.selectedFilter = request.nameFilters.first();
+
+    const QFileInfo current(fileName_);
+    if (!fileName_.isEmpty() && current.absoluteDir().exists()) {
+        request.folder = current.absolutePath();
+        request.fileName = current.absoluteFilePath();
+    } else if (!initDir_.isEmpty() && QDir(initDir_).exists()) {
+        request.folder = initDir_;
+    } else {
+        request.folder = QDir::homePath();
+    }
+    return request;
+}
+
+bool OpenFileDialog::ShowOpen(QWidget* parent)
+{
+    const std::optional<QString> chosen = prompt_.choose(parent, request());
+    if (!chosen || chosen->isEmpty())
+        return false;
+    fileName_ = *chosen;
+    return true;
+}
+
+void QtFilePrompt::configure(QFileDialog& dialog, const OpenRequest& request)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDirectory(request.folder);
+    dialog.setNameFilters(request.nameFilters);
+    dialog.selectNameFilter(request.selectedFilter);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+}
+
+std::optional<QString> QtFilePrompt::choose(QWidget* parent, const OpenRequest& request)
+{
+    QFileDialog dialog(parent, QStringLiteral("Open"));
+    configure(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+} // namespace velkarn::toolkit

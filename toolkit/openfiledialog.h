@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+namespace velkarn::toolkit {
+
+// What the open-file prompt is asked to show.
+struct OpenRequest {
+    QString folder;
+    QString fileName;        // preselected when not empty
+    QStringList nameFilters; // Qt form: "Label (patterns)"
+    QString selectedFilter;
+};
+
+// The modal prompt itself, replaced by a fake in tests.
+class FilePrompt {
+public:
+    FilePrompt() = default;
+    FilePrompt(const FilePrompt&) = delete;
+    FilePrompt& operator=(const FilePrompt&) = delete;
+    virtual ~FilePrompt() = default;
+
+    // The chosen file's full path, or nothing when the user cancels.
+    virtual std::optional<QString> choose(QWidget* parent, const OpenRequest& request) = 0;
+};
+
+class QtFilePrompt final : public FilePrompt {
+public:
+    std::optional<QString> choose(QWidget* parent, const OpenRequest& request) override;
+    static void configure(QFileDialog& dialog, const OpenRequest& request);
+};
+
+// The open-file dialog the main window keeps: an initial folder, a filter list written as
+// "label|pattern|label|pattern", and the file name, which a cancel leaves as it was.
+class OpenFileDialog {
+public:
+    explicit OpenFileDialog(FilePrompt& prompt) : prompt_(prompt) {}
+
+    void setInitDir(const QString& folder) { initDir_ = folder; }
+    [[nodiscard]] const QString& InitDir() const { return initDir_; }
+    void setFilter(const QString& filter) { filter_ = filter; }
+    [[nodiscard]] const QString& Filter() const { return filter_; }
+    void setFileName(const QString& fileName) { fileName_ = fileName; }
+    [[nodiscard]] const QString& FileName() const { return fileName_; }
+
+    // Modal. Returns whether a file was picked; cancelling is not an error.
+    bool ShowOpen(QWidget* parent);
+
+    [[nodiscard]] OpenRequest request() const;
+
+private:
+    FilePrompt& prompt_;
+    QString initDir_;
+    QString filter_;
+    QString fileName_;
+};
+
+} // namespace velkarn::toolkit
