@@ -34,11 +34,14 @@ Status writeTexts(const std::filesystem::path& path, std::span<const TextField> 
     if (!file)
         return Status::failure(file.error());
 
+    // File faults first: a box left empty because the file could not be read is not the news.
+    for (const auto& text : texts) {
+        if (auto fits = file.value().holds(text.field); !fits)
+            return fits;
+    }
     std::vector<FieldValue> values;
     values.reserve(texts.size());
     for (const auto& [name, text, field] : texts) {
-        if (auto fits = file.value().holds(field); !fits)
-            return fits;
         auto value = parse(text, field);
         if (!value)
             return Status::failure(name + ": " + value.error());

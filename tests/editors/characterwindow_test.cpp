@@ -1,1 +1,238 @@
+#include "editors/characters.h"
+#include "editors/characterwindow.h"
+#include "savestate/fieldfile.h"
+#include "support/fakes.h"
+#include "support/statefile.h"
+#include "support/windows.h"
+
+#include <QLabel>
+#include <QPointer>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace velkarn;
+using namespace velkarn::testing;
+namespace fs = std::filesystem;
+using editors::CharacterWindow;
+using editors::characters;
+using editors::rows;
+
+QString textName(const editors::RowSpec& row) { return QStringLiteral("Text%1").arg(row.textNumber); }
+
+class CharacterWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        original = makeState(3);
+        writeAll(state, original);
+    }
+    void TearDown() override { closeAllWindows(); }
+
+    CharacterWindow* open(const editors::CharacterSpec& spec, bool backup = false)
+    {
+        returnTo = std::make_unique<QWidget>();
+        auto* window = new CharacterWindow(spec, QString::fromStdString(state.string()), backup, messages, returnTo.get());
+        window->show();
+        return window;
+    }
+
+    TempFolder folder;
+    fs::path state = folder.file("party.zst");
+    Bytes original;
+    FakeMessages messages;
+    std::unique_ptr<QWidget> returnTo;
+};
+
+TEST_F(CharacterWindowTest, EachWindowShowsItsOwnBlockUnderItsOwnLabels)
+{
+    for (const auto& spec : characters) {
+        CharacterWindow* window = open(spec);
+        EXPECT_EQ(window->objectName(), QLatin1String(spec.objectName));
+        EXPECT_EQ(window->windowTitle(), QLatin1String(spec.caption));
+        const auto block = savestate::characterBlock(spec.block);
+        for (const auto& row : rows) {
+            const auto field = block[static_cast<std::size_t>(row.row)];
+            QLineEdit* edit = box(window, textName(row));
+            EXPECT_EQ(edit->text().toInt(), get(original, field)) << spec.caption << " " << row.word;
+            auto* label = window->findChild<QLabel*>(QStringLiteral("Label%1").arg(row.labelNumber));
+            EXPECT_EQ(label->text(), window->labelText(row));
+            EXPECT_EQ(edit->accessibleName(), label->text());
+        }
+        EXPECT_TRUE(box(window, "Text1")->isReadOnly());
+        window->close();
+        EXPECT_TRUE(returnTo->isVisible());
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
+TEST_F(CharacterWindowTest, LabelsSayAvailableOrAvalByCharacter)
+{
+    const std::pair<int, const char*> expected[] = {{0, "Mario Available HP"}, {1, "Mallow Available FP"},
+                                                    {2, "Geneo Aval HP"},      {3, "Bowser Aval FP"},
+                                                    {4, "ToadStool Aval FP"}};
+    for (const auto& [index, text] : expected) {
+        CharacterWindow* window = open(characters[static_cast<std::size_t>(index)]);
+        EXPECT_NE(window->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively), nullptr);
+        bool found = false;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            found = found || label->text() == QLatin1String(text);
+        EXPECT_TRUE(found) << text;
+        window->close();
+    }
+}
+
+TEST_F(CharacterWindowTest, EditItWithoutChangesRewritesTheSameBytes)
+{
+    put(original, savestate::characterField(savestate::Character::Mario, savestate::CharacterField::Experience), -25536);
+    writeAll(state, original);
+    CharacterWindow* window = open(characters[0]);
+    EXPECT_EQ(box(window, "Text1")->text(), "-25536");
+    click(window, "Command1");
+    EXPECT_EQ(messages.texts, QStringList{"Cheated!"});
+    EXPECT_EQ(readAll(state), original);
+}
+
+TEST_F(CharacterWindowTest, PartyFpWrittenInOneWindowIsSeenInTheNext)
+{
+    CharacterWindow* mario = open(characters[0]);
+    retype(mario, "Text5", "77");
+    retype(mario, "Text8", "201");
+    click(mario, "Command1");
+    mario->close();
+    const Bytes after = readAll(state);
+    EXPECT_EQ(changedPositions(original, after).size(), std::size_t(
+        (get(original, savestate::partyField(savestate::PartyField::PartyFP)) != 77) +
+        (get(original, savestate::characterField(savestate::Character::Mario, savestate::CharacterField::Attack)) != 201)));
+    EXPECT_EQ(get(after, savestate::characterField(savestate::Character::Mario, savestate::CharacterField::Attack)), 201);
+
+    CharacterWindow* geneo = open(characters[2]);
+    EXPECT_EQ(box(geneo, "Text5")->text(), "77");
+}
+
+TEST_F(CharacterWindowTest, BackupFollowsTheOptionForBothCommandsInEveryWindow)
+{
+    const fs::path bak = savestate::backupPath(state);
+    for (const auto& spec : characters) {
+        for (const bool backup : {false, true}) {
+            for (const char* command : {"Command1", "Command2"}) {
+                fs::remove(bak);
+                // HP below its maximum and a level to change, so either command writes something.
+                Bytes before = makeState(5);
+                put(before, savestate::characterField(spec.block, savestate::CharacterField::HP), 1);
+                put(before, savestate::characterField(spec.block, savestate::CharacterField::AvailableHP), 50);
+                writeAll(state, before);
+                CharacterWindow* window = open(spec, backup);
+                const int level = get(before, savestate::characterField(spec.block, savestate::CharacterField::Level));
+                retype(window, "Text2", QString::number((level + 1) % 256));
+                click(window, command);
+                const std::string where = std::string(spec.caption) + " " + command;
+                EXPECT_EQ(fs::exists(bak), backup) << where;
+                if (backup) {
+                    EXPECT_TRUE(readAll(bak) == before) << where;
+                }
+                EXPECT_FALSE(readAll(state) == before) << where;
+                window->close();
+            }
+        }
+    }
+}
+
+TEST_F(CharacterWindowTest, MaxHpFpRefillsFromTheFileInEveryWindow)
+{
+    for (const auto& spec : characters) {
+        const auto hp = savestate::characterField(spec.block, savestate::CharacterField::HP);
+        const auto maxHp = savestate::characterField(spec.block, savestate::CharacterField::AvailableHP);
+        Bytes before = makeState(11);
+        put(before, hp, 12);
+        put(before, maxHp, 40);
+        writeAll(state, before);
+
+        CharacterWindow* window = open(spec);
+        retype(window, "Text8", "3"); // not written by Max HP/FP
+        click(window, "Command2");
+        EXPECT_EQ(box(window, "Text3")->text(), "40");
+        EXPECT_EQ(box(window, "Text5")->text(), "99");
+        EXPECT_EQ(box(window, "Text6")->text(), "99");
+        const Bytes once = readAll(state);
+        EXPECT_EQ(changedPositions(before, once),
+                  (std::vector<std::int64_t>{hp.position, 132293, 132294})) << spec.caption;
+        click(window, "Command2");
+        EXPECT_EQ(readAll(state), once);
+        window->close();
+    }
+    EXPECT_EQ(messages.texts.count("Cheated!"), 2 * static_cast<int>(characters.size()));
+}
+
+TEST_F(CharacterWindowTest, EveryBadTextInEveryBoxIsRefusedWithNothingLost)
+{
+    const QString battery[] = {"", " ", "abc", "1e3", "0x10", "12,5", "+", "-", QString::fromUtf8("\xd9\xa3"),
+                               "99999999999999999999"};
+    writeAll(savestate::backupPath(state), Bytes{9, 9});
+    for (const auto& spec : characters) {
+        CharacterWindow* window = open(spec, true);
+        const auto block = savestate::characterBlock(spec.block);
+        for (const auto& row : rows) {
+            if (row.row == savestate::Row::Experience)
+                continue; // read-only
+            const auto field = block[static_cast<std::size_t>(row.row)];
+            QStringList texts(std::begin(battery), std::end(battery));
+            texts << QString::number(field.minimum() - 1) << QString::number(field.maximum() + 1);
+            const QString good = box(window, textName(row))->text();
+            for (const QString& text : texts) {
+                messages.texts.clear();
+                box(window, textName(row))->setText(text);
+                for (const char* command : {"Command1"}) {
+                    click(window, command);
+                    ASSERT_EQ(messages.texts.size(), 1) << spec.caption << " " << text.toStdString();
+                    EXPECT_TRUE(messages.texts[0].startsWith(window->labelText(row) + ": "))
+                        << messages.texts[0].toStdString();
+                    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("from %1 to %2").arg(field.minimum()).arg(field.maximum())));
+                }
+            }
+            box(window, textName(row))->setText(good);
+        }
+        window->close();
+    }
+    EXPECT_EQ(readAll(state), original);
+    EXPECT_EQ(readAll(savestate::backupPath(state)), (Bytes{9, 9}));
+}
+
+TEST_F(CharacterWindowTest, FileFaultsAreReportedAndTheFileIsNeverCreatedOrExtended)
+{
+    // Opening on a missing file: a message, empty boxes.
+    fs::remove(state);
+    CharacterWindow* window = open(characters[0]);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("does not exist")) << messages.texts[0].toStdString();
+    EXPECT_TRUE(box(window, "Text2")->text().isEmpty());
+    for (const char* command : {"Command1", "Command2"}) {
+        messages.texts.clear();
+        click(window, command);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains("does not exist")) << messages.texts[0].toStdString();
+    }
+    EXPECT_FALSE(fs::exists(state));
+    window->close();
+
+    // Cut one byte short of the last field a window writes: refused, length kept.
+    const Bytes shortState(original.begin(), original.begin() + 132294 - 1);
+    writeAll(state, shortState);
+    messages.texts.clear();
+    window = open(characters[4], true);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("too short")) << messages.texts[0].toStdString();
+    for (const char* command : {"Command1", "Command2"}) {
+        messages.texts.clear();
+        click(window, command);
+        ASSERT_EQ(messages.texts.size(), 1) << command;
+        EXPECT_TRUE(messages.texts[0].contains("too short")) << messages.texts[0].toStdString();
+    }
+    EXPECT_EQ(readAll(state), shortState);
+    EXPECT_FALSE(fs::exists(savestate::backupPath(state)));
+}
+
+} // namespace
