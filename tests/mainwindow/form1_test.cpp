@@ -1,1 +1,276 @@
+#include "mainwindow/form1.h"
+#include "savestate/fieldfile.h"
+#include "support/fakes.h"
+#include "support/statefile.h"
+#include "support/windows.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace velkarn;
+using namespace velkarn::testing;
+using mainwindow::Form1;
+namespace fs = std::filesystem;
+
+const auto coins = savestate::partyField(savestate::PartyField::Coins);
+const auto frogCoins = savestate::partyField(savestate::PartyField::FrogCoins);
+const auto cookies = savestate::partyField(savestate::PartyField::CookiesStored);
+const char* const characterItems[] = {"menucharactersmario", "MenuCharactersMallow", "MenuCharactersGeneo",
+                                      "MenuCharactersBowser", "MenuCharactersToadStool"};
+
+class Form1Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        original = makeState(2);
+        put(original, coins, 999);
+        put(original, frogCoins, -3);
+        put(original, cookies, 42);
+        writeAll(state, original);
+    }
+    void TearDown() override { closeAllWindows(); }
+
+    fs::path recordPath() const { return folder.file("lastfile.cfg"); }
+    void remember(const QByteArray& bytes) const
+    {
+        QFile file(QString::fromStdString(recordPath().string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray statePath() const { return QByteArray::fromStdString(state.string()); }
+
+    std::unique_ptr<Form1> start()
+    {
+        auto form = std::make_unique<Form1>(messages, prompt, QString::fromStdString(folder.path().string()));
+        form->setCloseStepDelay(0);
+        form->show();
+        return form;
+    }
+
+    TempFolder folder;
+    fs::path state = folder.file("my save, slot 2.zst");
+    Bytes original;
+    FakeMessages messages;
+    FakePrompt prompt;
+};
+
+TEST_F(Form1Test, FirstRunShowsZerosAndTheGuardRefusesSaveAndCharacters)
+{
+    auto form = start();
+    for (const char* name : {"Text1", "Text2", "Text4"})
+        EXPECT_EQ(box(form.get(), name)->text(), "0") << name;
+    EXPECT_FALSE(form->backupOption());
+
+    click(form.get(), "Command2");
+    for (const char* item : characterItems)
+        trigger(form.get(), item);
+    EXPECT_EQ(messages.texts, QStringList(6, "Load a file first!"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(topLevel("mario"), nullptr);
+
+    trigger(form.get(), "menufileAbout");
+    EXPECT_FALSE(form->isVisible());
+    QWidget* about = topLevel("about");
+    ASSERT_NE(about, nullptr);
+    about->close();
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(Form1Test, TheRememberedPathIsRestoredWhateverItsLineEnding)
+{
+    for (const QByteArray& ending : {QByteArray("\r\n"), QByteArray("\n"), QByteArray()}) {
+        remember(statePath() + ending);
+        auto form = start();
+        EXPECT_EQ(form->currentPath().toStdString(), state.string());
+        EXPECT_EQ(box(form.get(), "Text1")->text(), "999");
+        EXPECT_EQ(box(form.get(), "Text2")->text(), "-3");
+        EXPECT_EQ(box(form.get(), "Text4")->text(), "42");
+    }
+    remember("\r\n");
+    EXPECT_TRUE(start()->currentPath().isEmpty());
+}
+
+TEST_F(Form1Test, SaveWritesTheTypedTotalsWithoutLoadingFirst)
+{
+    remember(statePath() + "\r\n");
+    auto form = start();
+    retype(form.get(), "Text1", "1000");
+    click(form.get(), "Command2");
+    EXPECT_TRUE(messages.texts.isEmpty());
+    const Bytes after = readAll(state);
+    EXPECT_EQ(changedPositions(original, after), (std::vector<std::int64_t>{132291})); // 0xE7 0x03 -> 0xE8 0x03
+    EXPECT_EQ(after[132290], 0xE8);
+    EXPECT_EQ(after[132291], 0x03);
+    EXPECT_FALSE(fs::exists(savestate::backupPath(state)));
+
+    trigger(form.get(), "menufilebackup");
+    EXPECT_TRUE(form->backupOption());
+    retype(form.get(), "Text4", "7");
+    click(form.get(), "Command2");
+    EXPECT_EQ(readAll(savestate::backupPath(state)), after);
+    EXPECT_EQ(get(readAll(state), cookies), 7);
+}
+
+TEST_F(Form1Test, ABadTotalIsNamedAndNothingIsWritten)
+{
+    remember(statePath() + "\r\n");
+    auto form = start();
+    const std::pair<const char*, const char*> boxes[] = {
+        {"Text1", "Coins"}, {"Text2", "Frog Coins"}, {"Text4", "Cookies Stored (Yoshi's Island)"}};
+    const char* texts[] = {"", " ", "abc", "1e3", "0x10", "12,5", "+", "-", "\xd9\xa3", "99999999999999999999"};
+    for (const auto& [name, label] : boxes) {
+        const auto field = QString(name) == "Text4" ? cookies : (QString(name) == "Text1" ? coins : frogCoins);
+        QStringList bad;
+        for (const char* text : texts)
+            bad << QString::fromUtf8(text);
+        bad << QString::number(field.minimum() - 1) << QString::number(field.maximum() + 1);
+        const QString good = box(form.get(), name)->text();
+        for (const QString& text : bad) {
+            messages.texts.clear();
+            box(form.get(), name)->setText(text);
+            click(form.get(), "Command2");
+            ASSERT_EQ(messages.texts.size(), 1) << name << " " << text.toStdString();
+            EXPECT_TRUE(messages.texts[0].startsWith(QString::fromUtf8(label) + ": ")) << messages.texts[0].toStdString();
+        }
+        box(form.get(), name)->setText(good);
+    }
+    EXPECT_EQ(readAll(state), original);
+}
+
+TEST_F(Form1Test, LoadPicksAFileAndCancelReReadsTheCurrentOne)
+{
+    auto form = start();
+    prompt.answer = QString::fromStdString(state.string());
+    click(form.get(), "Command1");
+    EXPECT_EQ(box(form.get(), "Text3")->text().toStdString(), state.string());
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "999");
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].nameFilters.first(), "ZSNes SaveState Files (*.zst) (*.zs*)");
+
+    put(original, coins, 5);
+    writeAll(state, original);
+    prompt.answer.reset();
+    click(form.get(), "Command1");
+    EXPECT_EQ(box(form.get(), "Text3")->text().toStdString(), state.string());
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "5");
+    EXPECT_EQ(prompt.requests[1].fileName.toStdString(), state.string());
+}
+
+TEST_F(Form1Test, CharacterItemsHideTheMainWindowUntilTheEditorCloses)
+{
+    remember(statePath() + "\r\n");
+    auto form = start();
+    retype(form.get(), "Text1", "123"); // typed, not saved
+    const char* windows[] = {"mario", "mallow", "geneo", "bowser", "toadstool"};
+    for (std::size_t i = 0; i < std::size(windows); ++i) {
+        trigger(form.get(), characterItems[i]);
+        EXPECT_FALSE(form->isVisible());
+        QWidget* editor = topLevel(windows[i]);
+        ASSERT_NE(editor, nullptr) << windows[i];
+        EXPECT_TRUE(editor->isVisible());
+        editor->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(topLevel(windows[i]), nullptr);
+    }
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "123");
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(Form1Test, MenusCarryTheirAccessKeysInOrder)
+{
+    auto form = start();
+    QStringList titles;
+    for (QAction* menu : form->menuBar()->actions())
+        titles << menu->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Characters"}));
+    QStringList items;
+    for (QAction* item : form->findChild<QMenu*>("menufilecharacters")->actions())
+        items << item->text();
+    EXPECT_EQ(items, QStringList({"&Mario", "M&allow", "&Geneo", "&Bowser", "&ToadStool"}));
+    items.clear();
+    for (QAction* item : form->findChild<QMenu*>("menufile")->actions())
+        items << item->text();
+    EXPECT_EQ(items, QStringList({"&About", "&Backup", "E&xit"}));
+    EXPECT_TRUE(form->findChild<QAction*>("menufilebackup")->isCheckable());
+}
+
+// Notes what lastfile.cfg holds when the window first changes size.
+class RecordAtFirstStep : public QObject {
+public:
+    explicit RecordAtFirstStep(QString path) : path_(std::move(path)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && !seen) {
+            seen = true;
+            QFile file(path_);
+            recordExisted = file.open(QIODevice::ReadOnly);
+        }
+        return false;
+    }
+    bool seen = false;
+    bool recordExisted = false;
+
+private:
+    QString path_;
+};
+
+TEST_F(Form1Test, TheCloseBoxWritesTheRecordBeforeShrinkingAndExitAfter)
+{
+    struct Case {
+        const char* how;
+        bool recordBeforeFirstStep;
+    };
+    for (const Case c : {Case{"close box", true}, Case{"exit", false}}) {
+        fs::remove(recordPath());
+        auto form = start();
+        prompt.answer = QString::fromStdString(state.string());
+        click(form.get(), "Command1");
+        int closedSignals = 0;
+        QObject::connect(form.get(), &Form1::closed, form.get(), [&] { ++closedSignals; });
+        RecordAtFirstStep watcher(QString::fromStdString(recordPath().string()));
+        form->installEventFilter(&watcher);
+
+        if (QString(c.how) == "exit")
+            trigger(form.get(), "menufileexit");
+        else
+            form->close();
+
+        EXPECT_TRUE(watcher.seen) << c.how;
+        EXPECT_EQ(watcher.recordExisted, c.recordBeforeFirstStep) << c.how;
+        EXPECT_FALSE(form->isVisible()) << c.how;
+        EXPECT_EQ(closedSignals, 1) << c.how;
+        const std::string line = state.string() + "\r\n";
+        EXPECT_EQ(readAll(recordPath()), Bytes(line.begin(), line.end())) << c.how;
+        form->removeEventFilter(&watcher);
+    }
+    // The next start reopens the same file.
+    EXPECT_EQ(start()->currentPath().toStdString(), state.string());
+}
+
+TEST_F(Form1Test, ClosingWithoutAFileRecordsAnEmptyLine)
+{
+    auto form = start();
+    form->close();
+    EXPECT_EQ(readAll(recordPath()), (Bytes{0x0D, 0x0A}));
+}
+
+TEST_F(Form1Test, ZeroSpeedIsRefusedAndTheWindowStays)
+{
+    auto form = start();
+    const QRect before = form->frameGeometry();
+    form->coolCloseForm(form.get(), 0);
+    EXPECT_EQ(messages.texts, QStringList{"Speed cannot zero"});
+    EXPECT_EQ(form->frameGeometry(), before);
+    EXPECT_TRUE(form->isVisible());
+}
+
+} // namespace
