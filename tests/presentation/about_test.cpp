@@ -1,1 +1,83 @@
+#include "editors/characters.h"
+#include "editors/characterwindow.h"
+#include "mainwindow/form1.h"
+#include "presentation/about.h"
+#include "support/fakes.h"
+#include "support/statefile.h"
+#include "support/windows.h"
+#include "toolkit/twips.h"
+
+#include <QLabel>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace velkarn;
+using namespace velkarn::testing;
+
+TEST(About, ShowsTheNoteAndCreditsAndReturns)
+{
+    QWidget opener;
+    opener.show();
+    opener.hide();
+    auto* window = new presentation::about(&opener);
+    window->show();
+    EXPECT_EQ(window->windowTitle(), "Note/About");
+    EXPECT_EQ(window->size(), QSize(toolkit::pixels(4680), toolkit::pixels(2265)));
+    auto text = [&](const char* name) { return window->findChild<QLabel*>(name)->text(); };
+    EXPECT_EQ(text("Label1"), QString(43, ' ') + "*Note*");
+    EXPECT_TRUE(text("Label2").startsWith("This is a SaveGame Editor for Super Mario RPG - ENGLISH version.  It"));
+    EXPECT_TRUE(text("Label2").endsWith(QString::fromUtf8("I'll try to fix it =\xc3\xbe")));
+    EXPECT_TRUE(text("Label5").startsWith("Special thanks: "));
+    EXPECT_EQ(text("Label3"), "Made by:");
+    window->close();
+    EXPECT_TRUE(opener.isVisible());
+}
+
+// Every label's text, wrapped where the label wraps, fits inside its box.
+void expectLabelsFit(QWidget* window)
+{
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        const QFontMetrics metrics(label->font());
+        const int flags = Qt::AlignLeft | Qt::AlignTop | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect needed = metrics.boundingRect(QRect(0, 0, label->width(), 10000), flags, label->text());
+        EXPECT_LE(needed.width(), label->width()) << window->objectName().toStdString() << " "
+                                                  << label->text().toStdString();
+        EXPECT_LE(needed.height(), label->height()) << window->objectName().toStdString() << " "
+                                                    << label->text().toStdString();
+    }
+}
+
+TEST(Layout, EveryLabelFitsItsBox)
+{
+    TempFolder folder;
+    const auto state = folder.file("s.zst");
+    writeAll(state, makeState());
+    FakeMessages messages;
+    FakePrompt prompt;
+    mainwindow::Form1 form(messages, prompt, QString::fromStdString(folder.path().string()));
+    form.setCloseStepDelay(0);
+    expectLabelsFit(&form);
+
+    auto* cookies = form.findChild<QLabel*>("Label3");
+    const QFontMetrics metrics(cookies->font());
+    const QRect twoLines = metrics.boundingRect(QRect(0, 0, cookies->width(), 1000), Qt::TextWordWrap, cookies->text());
+    EXPECT_GT(twoLines.height(), metrics.height()) << "Cookies Stored wraps";
+    EXPECT_LT(twoLines.height(), 3 * metrics.lineSpacing()) << "onto two lines, not three";
+
+    for (const auto& spec : editors::characters) {
+        auto* window =
+            new editors::CharacterWindow(spec, QString::fromStdString(state.string()), false, messages, &form);
+        expectLabelsFit(window);
+        window->close();
+    }
+    auto* about = new presentation::about(&form);
+    expectLabelsFit(about);
+    about->close();
+    closeAllWindows();
+}
+
+} // namespace

@@ -1,1 +1,92 @@
+#include "support/fakes.h"
+#include "toolkit/messageboxes.h"
+#include "toolkit/openfiledialog.h"
+#include "toolkit/twips.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+using namespace velkarn;
+using namespace velkarn::testing;
+
+const QString filter = QStringLiteral("ZSNes SaveState Files (*.zst)|*.zs*|All Files (*.*)|*.*");
+
+TEST(Twips, FifteenToAPixel)
+{
+    EXPECT_EQ(toolkit::pixels(2790), 186);
+    EXPECT_EQ(toolkit::pixels(120), 8);
+    EXPECT_EQ(toolkit::twips(27), 405);
+    EXPECT_EQ((toolkit::TwipsRect{1320, 840, 1335, 285}.toPixels()), QRect(88, 56, 89, 19));
+}
+
+TEST(OpenFileDialog, OffersTheFilterLabelsAsWrittenAndFallsBackToHome)
+{
+    FakePrompt prompt;
+    toolkit::OpenFileDialog dialog(prompt);
+    dialog.setInitDir(QStringLiteral("C:\\Zorvin Halbrek\\Snes\\Zsnes 9.41\\Games\\"));
+    dialog.setFilter(filter);
+    const toolkit::OpenRequest request = dialog.request();
+    EXPECT_EQ(request.nameFilters,
+              QStringList({"ZSNes SaveState Files (*.zst) (*.zs*)", "All Files (*.*) (*)"}));
+    EXPECT_EQ(request.selectedFilter, request.nameFilters.first());
+    EXPECT_EQ(request.folder, QDir::homePath());
+
+    // The real dialog shows the labels exactly, matching by the hidden pattern.
+    QFileDialog real;
+    toolkit::QtFilePrompt::configure(real, request);
+    EXPECT_TRUE(real.testOption(QFileDialog::HideNameFilterDetails));
+    EXPECT_EQ(real.nameFilters(), request.nameFilters);
+    EXPECT_EQ(real.selectedNameFilter(), "ZSNes SaveState Files (*.zst)");
+    EXPECT_EQ(QDir(real.directory()).absolutePath(), QDir::homePath());
+}
+
+TEST(OpenFileDialog, CancelKeepsTheFileNameAndAPickReplacesIt)
+{
+    QTemporaryDir folder;
+    FakePrompt prompt;
+    toolkit::OpenFileDialog dialog(prompt);
+    dialog.setFilter(filter);
+    dialog.setInitDir(folder.path());
+    EXPECT_EQ(dialog.request().folder, folder.path());
+
+    const QString first = folder.filePath("a.zst");
+    dialog.setFileName(first);
+    EXPECT_FALSE(dialog.ShowOpen(nullptr));
+    EXPECT_EQ(dialog.FileName(), first);
+    EXPECT_EQ(prompt.requests.back().fileName, first);
+
+    prompt.answer = folder.filePath("b.zs1");
+    EXPECT_TRUE(dialog.ShowOpen(nullptr));
+    EXPECT_EQ(dialog.FileName(), folder.filePath("b.zs1"));
+}
+
+TEST(MessageBoxes, ShowTheTextUnderTheProgramTitleWithOk)
+{
+    QString title;
+    QString text;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        buttons = static_cast<int>(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    });
+    toolkit::QtMessageBoxes boxes;
+    boxes.show(nullptr, QStringLiteral("Cheated!"));
+    EXPECT_EQ(title, "Velkarn");
+    EXPECT_EQ(text, "Cheated!");
+    EXPECT_EQ(buttons, 1);
+}
+
+} // namespace
