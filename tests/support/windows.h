@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QList>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -39,8 +41,14 @@ inline void trigger(QWidget* window, const QString& actionName) { window->findCh
 // Closes and deletes every top-level window a test left behind.
 inline void closeAllWindows()
 {
+    // Closing one window can run events that delete others, so hold them weakly.
+    QList<QPointer<QWidget>> windows;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        widget->close();
+        windows.append(widget);
+    for (const QPointer<QWidget>& widget : windows) {
+        if (widget)
+            widget->close();
+    }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
