@@ -76,7 +76,6 @@ TEST_F(CharacterWindowTest, LabelsSayAvailableOrAvalByCharacter)
                                                     {4, "ToadStool Aval FP"}};
     for (const auto& [index, text] : expected) {
         CharacterWindow* window = open(characters[static_cast<std::size_t>(index)]);
-        EXPECT_NE(window->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively), nullptr);
         bool found = false;
         for (QLabel* label : window->findChildren<QLabel*>())
             found = found || label->text() == QLatin1String(text);
@@ -98,16 +97,19 @@ TEST_F(CharacterWindowTest, EditItWithoutChangesRewritesTheSameBytes)
 
 TEST_F(CharacterWindowTest, PartyFpWrittenInOneWindowIsSeenInTheNext)
 {
+    const auto attack = savestate::characterField(savestate::Character::Mario, savestate::CharacterField::Attack);
+    put(original, savestate::partyField(savestate::PartyField::PartyFP), 10);
+    put(original, attack, 20);
+    writeAll(state, original);
+
     CharacterWindow* mario = open(characters[0]);
     retype(mario, "Text5", "77");
     retype(mario, "Text8", "201");
     click(mario, "Command1");
     mario->close();
     const Bytes after = readAll(state);
-    EXPECT_EQ(changedPositions(original, after).size(), std::size_t(
-        (get(original, savestate::partyField(savestate::PartyField::PartyFP)) != 77) +
-        (get(original, savestate::characterField(savestate::Character::Mario, savestate::CharacterField::Attack)) != 201)));
-    EXPECT_EQ(get(after, savestate::characterField(savestate::Character::Mario, savestate::CharacterField::Attack)), 201);
+    EXPECT_EQ(changedPositions(original, after), (std::vector<std::int64_t>{attack.position, 132293}));
+    EXPECT_EQ(get(after, attack), 201);
 
     CharacterWindow* geneo = open(characters[2]);
     EXPECT_EQ(box(geneo, "Text5")->text(), "77");
