@@ -123,6 +123,7 @@ TEST_F(Form1Test, ABadTotalIsNamedAndNothingIsWritten)
 {
     remember(statePath() + "\r\n");
     auto form = start();
+    trigger(form.get(), "menufilebackup");
     const std::pair<const char*, const char*> boxes[] = {
         {"Text1", "Coins"}, {"Text2", "Frog Coins"}, {"Text4", "Cookies Stored (Yoshi's Island)"}};
     const char* texts[] = {"", " ", "abc", "1e3", "0x10", "12,5", "+", "-", "\xd9\xa3", "99999999999999999999"};
@@ -143,6 +144,7 @@ TEST_F(Form1Test, ABadTotalIsNamedAndNothingIsWritten)
         box(form.get(), name)->setText(good);
     }
     EXPECT_EQ(readAll(state), original);
+    EXPECT_FALSE(fs::exists(savestate::backupPath(state)));
 }
 
 TEST_F(Form1Test, LoadPicksAFileAndCancelReReadsTheCurrentOne)
