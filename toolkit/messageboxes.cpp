@@ -1,6 +1,9 @@
 #include "messageboxes.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace velkarn::toolkit {
 
@@ -8,6 +11,10 @@ void QtMessageBoxes::show(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(applicationTitle), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("messageBox"));
+    // Ctrl+C copies the message, as people know it from Windows, so a fault can be pasted
+    // into a report.
+    auto* copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [text] { QGuiApplication::clipboard()->setText(text); });
     box.exec();
 }
 

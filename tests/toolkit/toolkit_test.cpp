@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QTest>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -74,12 +76,17 @@ TEST(MessageBoxes, ShowTheTextUnderTheProgramTitleWithOk)
     QString title;
     QString text;
     int buttons = 0;
+    QString copied;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         title = box->windowTitle();
         text = box->text();
         buttons = static_cast<int>(box->buttons().size());
+        box->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        copied = QGuiApplication::clipboard()->text();
         box->button(QMessageBox::Ok)->click();
     });
     toolkit::QtMessageBoxes boxes;
@@ -87,6 +94,7 @@ TEST(MessageBoxes, ShowTheTextUnderTheProgramTitleWithOk)
     EXPECT_EQ(title, "Velkarn");
     EXPECT_EQ(text, "Cheated!");
     EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(copied, "Cheated!");
 }
 
 } // namespace

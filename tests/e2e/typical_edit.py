@@ -1,0 +1,344 @@
+#!/usr/bin/env python3
+"""The typical edit, end to end, in a real X server with a window manager.
+
+Drives the built program only through the keyboard (xdotool), reads what its boxes and
+message boxes show through the clipboard (xclip), and checks the state file with its own
+reader, never the program's code. On failure, the screenshots of every step are kept in
+the folder given by --shots.
+"""
+import argparse
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HEADER = b"ZSNES Save State File V143" + bytes([0x1A, 0x8F])
+STATE_SIZE = 304_096
+
+# Positions count from 1, as the program's own field map does.
+COINS, PARTY_FP, PARTY_AVAILABLE_FP, FROG_COINS, COOKIES = (132291, 2), (132293, 1), (132294, 1), (132295, 2), (282125, 1)
+MARIO = 132116
+# The Mario window's rows, top to bottom: (label, position, width). Magic Defense is
+# byte 9 of a block and Magic Power byte 8.
+MARIO_ROWS = [
+    ("Mario Experience", MARIO + 10, 2),
+    ("Mario Level", MARIO + 0, 1),
+    ("Mario HP", MARIO + 1, 2),
+    ("Mario Available HP", MARIO + 3, 2),
+    ("Mario FP", PARTY_FP[0], 1),
+    ("Mario Available FP", PARTY_AVAILABLE_FP[0], 1),
+    ("Mario Agility", MARIO + 5, 1),
+    ("Mario Attack", MARIO + 6, 1),
+    ("Mario Defense", MARIO + 7, 1),
+    ("Mario Magic Defense", MARIO + 9, 1),
+    ("Mario Magic Power", MARIO + 8, 1),
+]
+ATTACK_ROW, DEFENSE_ROW = 7, 8
+BOUND = 15.0  # seconds any one thing may take to show up
+
+
+class Failure(Exception):
+    pass
+
+
+def put(data, field, value):
+    position, width = field
+    data[position - 1:position - 1 + width] = (value & (0xFFFF if width == 2 else 0xFF)).to_bytes(width, "little")
+
+
+def get(data, field):
+    position, width = field
+    raw = int.from_bytes(data[position - 1:position - 1 + width], "little")
+    return raw - 0x10000 if width == 2 and raw >= 0x8000 else raw
+
+
+def make_state(path):
+    rng = random.Random(20261212)
+    data = bytearray(HEADER + bytes(rng.getrandbits(8) for _ in range(STATE_SIZE - len(HEADER))))
+    put(data, COINS, 999)
+    put(data, FROG_COINS, -7)
+    put(data, COOKIES, 42)
+    values = [-25536, 12, 12, 40, 5, 30, 18, 20, 22, 24, 26]
+    for (_, position, width), value in zip(MARIO_ROWS, values):
+        put(data, (position, width), value)
+    with open(path, "wb") as f:
+        f.write(data)
+    return bytes(data)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def changed(before, after):
+    assert len(before) == len(after), "the file changed its length"
+    return [i + 1 for i, (a, b) in enumerate(zip(before, after)) if a != b]
+
+
+def wait_for(what, test, bound=BOUND):
+    deadline = time.monotonic() + bound
+    while time.monotonic() < deadline:
+        result = test()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise Failure("timed out waiting for " + what)
+
+
+class Session:
+    def __init__(self, exe_dir, shots):
+        self.exe_dir = exe_dir
+        self.shots = shots
+        self.shot_number = 0
+        self.processes = []
+        self.env = dict(os.environ)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="velkarn-e2e-run-")
+        os.chmod(self.env["XDG_RUNTIME_DIR"], 0o700)
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(xvfb)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + BOUND
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip():
+            raise Failure("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        self.app = None
+
+    def run(self, command, check=True):
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=BOUND)
+        if check and result.returncode != 0:
+            raise Failure(" ".join(command) + " failed: " + result.stderr.strip())
+        return result.stdout if result.returncode == 0 else None
+
+    def shot(self, step):
+        self.shot_number += 1
+        target = os.path.join(self.shots, "%02d-%s.png" % (self.shot_number, step))
+        subprocess.run(["import", "-window", "root", target], env=self.env, capture_output=True, timeout=BOUND)
+
+    def start(self):
+        self.app = subprocess.Popen([os.path.join(self.exe_dir, "velkarn")], env=self.env, cwd=self.exe_dir,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(self.app)
+        self.wait_window("Velkarn by Zorvin")
+
+    def visible(self, title):
+        out = self.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], check=False)
+        return out.split() if out else []
+
+    def active_title(self):
+        window = self.run(["xdotool", "getactivewindow"], check=False)
+        return self.run(["xdotool", "getwindowname", window.strip()], check=False).strip() if window else ""
+
+    def wait_window(self, title):
+        wait_for("a window titled " + title, lambda: self.visible(title) and self.active_title() == title)
+        time.sleep(0.2)  # let the window take the keyboard focus it was just given
+
+    def keys(self, *names):
+        for name in names:
+            self.run(["xdotool", "key", "--clearmodifiers", name])
+
+    def type(self, text):
+        self.keys("ctrl+a", "BackSpace")
+        self.run(["xdotool", "type", "--delay", "30", "--", text])
+
+    def clipboard(self):
+        return self.run(["xclip", "-selection", "clipboard", "-o"], check=False)
+
+    def copied_after(self, *keys):
+        """What the clipboard holds once the keys are pressed; a sentinel put there first
+        tells a stale clipboard from the program's answer."""
+        sentinel = "velkarn-e2e-%f" % time.monotonic()
+        holder = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=self.env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(holder)
+        holder.stdin.write(sentinel.encode())
+        holder.stdin.close()
+        wait_for("the clipboard sentinel", lambda: self.clipboard() == sentinel)
+        self.keys(*keys)
+        return wait_for("the copied text", lambda: (lambda t: t if t is not None and t != sentinel else None)(
+            self.clipboard()))
+
+    def copy_box(self):
+        return self.copied_after("ctrl+a", "ctrl+c")
+
+    def message(self):
+        """Reads the message box on screen and presses OK."""
+        self.wait_window("Velkarn")
+        text = self.copied_after("ctrl+c")
+        self.keys("Return")
+        wait_for("the message box to go", lambda: not self.visible("Velkarn"))
+        return text
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        shutil.rmtree(self.env["XDG_RUNTIME_DIR"], ignore_errors=True)
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def read_boxes(session, count):
+    """Reads `count` boxes from the focused one on, moving with Tab."""
+    values = []
+    for i in range(count):
+        if i:
+            session.keys("Tab")
+        values.append(session.copy_box())
+    return values
+
+
+def scenario(session, exe_dir, state):
+    original = make_state(state)
+    with open(os.path.join(exe_dir, "lastfile.cfg"), "wb") as f:
+        f.write(state.encode() + b"\r\n")
+
+    # Start: the remembered file's totals.
+    session.start()
+    session.shot("started")
+    totals = read_boxes(session, 3)
+    check(totals == ["999", "-7", "42"], "totals shown at start: %r" % totals)
+
+    # Coins, Save: exactly the two coin bytes may change.
+    session.keys("shift+Tab", "shift+Tab")
+    session.type("-2")
+    session.keys("Tab", "Tab", "Tab", "Tab", "space")  # Frog Coins, Cookies, Load, Save
+    wait_for("the coins to be saved", lambda: get(read(state), COINS) == -2)
+    after_save = read(state)
+    check(changed(original, after_save) == [132291, 132292], "Save changed %r" % changed(original, after_save))
+    session.shot("saved")
+
+    # Characters > Mario by access keys; its eleven boxes.
+    session.keys("alt+c", "m")
+    session.wait_window("Mario")
+    shown = read_boxes(session, 11)
+    expected = [str(get(after_save, (p, w))) for _, p, w in MARIO_ROWS]
+    check(shown == expected, "Mario boxes %r, file %r" % (shown, expected))
+    session.shot("mario")
+
+    # Attack, Edit It!, "Cheated!": exactly that byte.
+    session.keys("shift+Tab", "shift+Tab", "shift+Tab")  # Text11 -> Text8
+    session.type("123")
+    session.keys("Tab", "Tab", "Tab", "Tab", "Tab", "space")  # Text9..11, Max HP/FP, Edit It!
+    text = session.message()
+    check("Cheated!" in text, "after Edit It!: %r" % text)
+    after_edit = read(state)
+    attack = MARIO_ROWS[ATTACK_ROW][1]
+    check(changed(after_save, after_edit) == [attack], "Edit It! changed %r" % changed(after_save, after_edit))
+    session.shot("edited")
+
+    # Backup on, edit again: the .bak is the file as it was before that write.
+    session.keys("alt+F4")
+    session.wait_window("Velkarn by Zorvin")
+    session.keys("alt+f", "b", "alt+c", "m")
+    session.wait_window("Mario")
+    for _ in range(DEFENSE_ROW):
+        session.keys("Tab")
+    session.type("77")
+    session.keys("Tab", "Tab", "Tab", "Tab", "space")  # Text10, Text11, Max HP/FP, Edit It!
+    check("Cheated!" in session.message(), "no Cheated! after the backed-up edit")
+    check(read(state + ".bak") == after_edit, "the .bak is not the file as it was before the write")
+    after_backup_edit = read(state)
+    check(changed(after_edit, after_backup_edit) == [MARIO_ROWS[DEFENSE_ROW][1]], "the backed-up edit changed more")
+    session.shot("backed-up")
+
+    # Max HP/FP: HP is max HP and both FP bytes 99.
+    session.keys("shift+Tab", "space")  # Edit It! -> Max HP/FP
+    check("Cheated!" in session.message(), "no Cheated! after Max HP/FP")
+    refilled = read(state)
+    check(get(refilled, (MARIO + 1, 2)) == get(refilled, (MARIO + 3, 2)), "HP is not max HP")
+    check(get(refilled, PARTY_FP) == 99 and get(refilled, PARTY_AVAILABLE_FP) == 99, "FP bytes are not 99")
+    session.shot("refilled")
+
+    # A bad text: a message naming the box, the file byte for byte as it was.
+    backup_before = read(state + ".bak")
+    for _ in range(4):
+        session.keys("shift+Tab")  # Max HP/FP -> Text11 -> Text10 -> Text9 -> Text8
+    session.type("abc")
+    session.keys("Tab", "Tab", "Tab", "Tab", "Tab", "space")
+    text = session.message()
+    check("Mario Attack" in text and "not a number" in text, "bad text message: %r" % text)
+    check(read(state) == refilled, "a refused edit changed the file")
+    check(read(state + ".bak") == backup_before, "a refused edit changed the backup")
+    session.shot("refused")
+
+    # Close Mario, File > Exit: the window shrinks, the program ends, the record holds the path.
+    session.keys("alt+F4")
+    session.wait_window("Velkarn by Zorvin")
+    session.keys("alt+f", "x")
+    code = session.app.wait(timeout=BOUND)
+    check(code == 0, "exit status %r" % code)
+    with open(os.path.join(exe_dir, "lastfile.cfg"), "rb") as f:
+        record = f.read()
+    check(record == state.encode() + b"\r\n", "lastfile.cfg holds %r" % record)
+
+    # The next start shows the same totals.
+    session.start()
+    totals = read_boxes(session, 3)
+    check(totals == ["-2", "-7", "42"], "totals after restart: %r" % totals)
+    session.keys("alt+f", "x")
+    check(session.app.wait(timeout=BOUND) == 0, "second exit failed")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+
+    work = tempfile.mkdtemp(prefix="velkarn-e2e-")
+    shots = os.path.join(work, "shots")
+    os.makedirs(shots)
+    # The program keeps lastfile.cfg beside itself, so it runs from a folder of its own.
+    exe_dir = os.path.join(work, "bin")
+    os.makedirs(exe_dir)
+    shutil.copy2(args.exe, os.path.join(exe_dir, "velkarn"))
+    state = os.path.join(work, "saves, slot 1", "game 1.zst")
+    os.makedirs(os.path.dirname(state))
+
+    session = None
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
+    try:
+        session = Session(exe_dir, shots)
+        scenario(session, exe_dir, state)
+        print("e2e: the typical edit passed")
+        return 0
+    except (Failure, AssertionError, subprocess.TimeoutExpired) as error:
+        if session:
+            session.shot("failure")
+        shutil.rmtree(args.shots, ignore_errors=True)
+        shutil.copytree(shots, args.shots)
+        print("e2e FAILED: %s (screenshots in %s)" % (error, args.shots))
+        return 1
+    finally:
+        if session:
+            session.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
