@@ -3,17 +3,20 @@
 #include "toolkit/openfiledialog.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velkarn"));
+    QApplication::setApplicationName(QStringLiteral("velkarn"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velkarn.Velkarn"));
     // The main window is hidden while another window is open; only its close ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
 
     velkarn::toolkit::QtMessageBoxes messages;
     velkarn::toolkit::QtFilePrompt prompt;
-    velkarn::mainwindow::Form1 form(messages, prompt, QCoreApplication::applicationDirPath());
+    velkarn::mainwindow::Form1 form(messages, prompt, QCoreApplication::applicationDirPath(),
+                                    QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     QObject::connect(&form, &velkarn::mainwindow::Form1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     form.show();
     return QApplication::exec();

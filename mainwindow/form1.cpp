@@ -102,8 +102,9 @@ private:
 
 } // namespace
 
-Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder)
-    : messages_(messages), CommonDialog1(prompt), record_(std::move(recordFolder))
+Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder,
+             QString fallbackFolder)
+    : messages_(messages), CommonDialog1(prompt), record_(std::move(recordFolder), std::move(fallbackFolder))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velkarn by Zorvin"));

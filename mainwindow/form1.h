@@ -31,8 +31,10 @@ public:
     static constexpr int heightTwips = 1710;
     static constexpr qint16 closeSpeed = 20;
 
-    // recordFolder holds lastfile.cfg (the executable's folder when run for real).
-    Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder);
+    // recordFolder holds lastfile.cfg (the executable's folder when run for real);
+    // fallbackFolder takes it when recordFolder cannot be written.
+    Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder,
+          QString fallbackFolder = {});
 
     [[nodiscard]] QString currentPath() const { return CommonDialog1.FileName(); }
     [[nodiscard]] bool backupOption() const;

@@ -1,6 +1,7 @@
 // Faults a user can meet between loading a file and writing it, driven through the whole
 // program from the main window: every one is named in a message and costs no byte.
 #include "mainwindow/form1.h"
+#include "mainwindow/lastfilerecord.h"
 #include "savestate/fieldfile.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
@@ -159,6 +160,38 @@ TEST_F(FaultsTest, StartupRestoresExactlyTheValidRememberedPaths)
         EXPECT_EQ(box(&form, "Text1")->text(), c.coins) << c.name;
         EXPECT_TRUE(messages.texts.isEmpty()) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+using velkarn::mainwindow::LastFileRecord;
+
+TEST(LastFileRecordPlaces, BesideTheProgramWhenItCanElseInTheConfigFolder)
+{
+    TempFolder folder;
+    const QString beside = QString::fromStdString((folder.path() / "bin").string());
+    const QString config = QString::fromStdString((folder.path() / "config/velkarn").string());
+    fs::create_directories(folder.path() / "bin");
+
+    LastFileRecord writable(beside, config);
+    ASSERT_TRUE(writable.write("/saves/a.zst"));
+    const std::string line = "/saves/a.zst\r\n";
+    EXPECT_EQ(readAll(writable.filePath().toStdString()), Bytes(line.begin(), line.end()));
+    EXPECT_FALSE(fs::exists(config.toStdString()));
+
+    // A program folder that cannot take the record (a file stands where the folder would be,
+    // which stops root as surely as a read-only folder stops a user).
+    writeAll(folder.path() / "installed", Bytes{1});
+    LastFileRecord installed(QString::fromStdString((folder.path() / "installed").string()), config);
+    ASSERT_TRUE(installed.write("/saves/b.zst"));
+    EXPECT_TRUE(fs::exists(installed.fallbackFilePath().toStdString()));
+    EXPECT_EQ(installed.read(), "/saves/b.zst");
+
+    // Reading prefers the record beside the program.
+    LastFileRecord both(beside, config);
+    EXPECT_EQ(both.read(), "/saves/a.zst");
 }
 
 } // namespace
