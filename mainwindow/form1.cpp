@@ -23,10 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QTimer>
 
 #include <array>
@@ -63,16 +60,9 @@ const QString fileFilter = QStringLiteral("ZSNes SaveState Files (*.zst)|*.zs*|A
 
 QIcon programIcon()
 {
-    QSvgRenderer renderer(QStringLiteral(":/velkarn/velkarn.svg"));
     QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
+    for (int side : {16, 24, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/velkarn/icons/%1.png").arg(side), QSize(side, side));
     return icon;
 }
 

@@ -36,7 +36,10 @@ Result<FieldFile> FieldFile::open(const std::filesystem::path& path, Mode mode)
     // in|out without trunc or app is "r+": it neither creates nor empties the file.
     const auto openMode = std::ios::binary | (mode == Mode::ReadWrite ? std::ios::in | std::ios::out : std::ios::in);
     errno = 0;
-    std::fstream stream(path, openMode);
+    std::fstream stream;
+    // Unbuffered: a field costs a read or write of its own one or two bytes, not a block.
+    stream.rdbuf()->pubsetbuf(nullptr, 0);
+    stream.open(path, openMode);
     if (!stream.is_open()) {
         const std::string reason = errno != 0 ? std::strerror(errno) : "unknown error";
         const std::string purpose = mode == Mode::ReadWrite ? "for writing" : "for reading";

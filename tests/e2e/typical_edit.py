@@ -118,6 +118,9 @@ class Session:
         self.env["DISPLAY"] = ":" + number.decode().strip()
         self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                                stderr=subprocess.DEVNULL))
+        # The current-desktop hint exists only once the window manager runs; a window mapped
+        # before that would never be given the keyboard.
+        wait_for("the window manager", lambda: self.run(["xdotool", "get_desktop"], check=False) is not None)
         self.app = None
 
     def run(self, command, check=True):
@@ -146,7 +149,12 @@ class Session:
         return self.run(["xdotool", "getwindowname", window.strip()], check=False).strip() if window else ""
 
     def wait_window(self, title):
-        wait_for("a window titled " + title, lambda: self.visible(title) and self.active_title() == title)
+        def active():
+            windows = self.visible(title)
+            if windows and self.active_title() != title:
+                self.run(["xdotool", "windowactivate", windows[0]], check=False)
+            return windows and self.active_title() == title
+        wait_for("a window titled " + title, active)
         time.sleep(0.2)  # let the window take the keyboard focus it was just given
 
     def keys(self, *names):

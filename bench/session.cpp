@@ -1,0 +1,101 @@
+// Drives the real windows without a person, for the measurements in docs/benchmarks.md.
+//   velkarn_bench_session --commands STATE     Save, Edit It! and Max HP/FP, each between markers
+//   velkarn_bench_session --all-windows STATE  opens every window once, then quits
+// The markers are access() calls on paths that do not exist, so they show in strace.
+#include "editors/characters.h"
+#include "mainwindow/form1.h"
+#include "toolkit/messageboxes.h"
+#include "toolkit/openfiledialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <optional>
+
+#include <unistd.h>
+
+namespace {
+
+class SilentMessages final : public velkarn::toolkit::MessageBoxes {
+public:
+    void show(QWidget*, const QString&) override {}
+};
+
+class FixedPrompt final : public velkarn::toolkit::FilePrompt {
+public:
+    explicit FixedPrompt(QString path) : path_(std::move(path)) {}
+    std::optional<QString> choose(QWidget*, const velkarn::toolkit::OpenRequest&) override { return path_; }
+
+private:
+    QString path_;
+};
+
+void mark(const char* name)
+{
+    const std::string path = std::string("/velkarn-bench-mark/") + name;
+    (void)::access(path.c_str(), F_OK);
+}
+
+QWidget* shown(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+void press(QWidget* window, const char* button) { window->findChild<QPushButton*>(QLatin1String(button))->click(); }
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 3 || (args[1] != "--commands" && args[1] != "--all-windows")) {
+        std::fprintf(stderr, "usage: velkarn_bench_session --commands|--all-windows STATE\n");
+        return 2;
+    }
+    QTemporaryDir records;
+    SilentMessages messages;
+    FixedPrompt prompt(args[2]);
+    velkarn::mainwindow::Form1 form(messages, prompt, records.path());
+    form.setCloseStepDelay(0);
+    form.show();
+    press(&form, "Command1"); // Load
+    QCoreApplication::processEvents();
+
+    if (args[1] == "--commands") {
+        form.findChild<QAction*>(QStringLiteral("menufilebackup"))->trigger();
+        mark("save-begin");
+        press(&form, "Command2");
+        mark("save-end");
+        form.findChild<QAction*>(QStringLiteral("menucharactersmario"))->trigger();
+        QWidget* mario = shown(QStringLiteral("mario"));
+        mark("edit-begin");
+        press(mario, "Command1");
+        mark("edit-end");
+        mark("max-begin");
+        press(mario, "Command2");
+        mark("max-end");
+        mario->close();
+    } else {
+        for (const char* item : {"menucharactersmario", "MenuCharactersMallow", "MenuCharactersGeneo",
+                                 "MenuCharactersBowser", "MenuCharactersToadStool", "menufileAbout"}) {
+            form.findChild<QAction*>(QLatin1String(item))->trigger();
+            QCoreApplication::processEvents();
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget != &form && widget->isVisible())
+                    widget->close();
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+    form.close();
+    return 0;
+}
