@@ -8,7 +8,7 @@
 namespace velkarn::editors {
 
 // What sets one character's window apart from the others.
-struct CharacterSpec {
+struct CharacterEntry {
     const char* objectName;
     const char* caption;
     const char* availableWord; // rows 4 and 6: "<caption> <word> HP" / "<caption> <word> FP"
@@ -17,7 +17,7 @@ struct CharacterSpec {
 };
 
 // In the order of the Characters menu.
-inline constexpr std::array<CharacterSpec, 5> characters{{
+inline constexpr std::array<CharacterEntry, 5> characters{{
     {"mario", "Mario", "Available", savestate::Character::Mario, presentation::marioColours},
     {"mallow", "Mallow", "Available", savestate::Character::Mallow, presentation::mallowColours},
     {"geneo", "Geneo", "Aval", savestate::Character::Geneo, presentation::geneoColours},
@@ -26,7 +26,7 @@ inline constexpr std::array<CharacterSpec, 5> characters{{
 }};
 
 // One row of a character window, top to bottom.
-struct RowSpec {
+struct RowEntry {
     savestate::Row row;
     int textNumber;  // TextN
     int labelNumber; // LabelN
@@ -35,7 +35,7 @@ struct RowSpec {
     bool usesAvailableWord;
 };
 
-inline constexpr std::array<RowSpec, savestate::rowCount> rows{{
+inline constexpr std::array<RowEntry, savestate::rowCount> rows{{
     {savestate::Row::Experience, 1, 3, 120, "Experience", false},
     {savestate::Row::Level, 2, 4, 480, "Level", false},
     {savestate::Row::HP, 3, 1, 840, "HP", false},

@@ -33,18 +33,18 @@ constexpr toolkit::TwipsRect editButton{1800, 4200, 1455, 375};
 
 } // namespace
 
-CharacterWindow::CharacterWindow(const CharacterSpec& spec, QString path, bool backup, toolkit::MessageBoxes& messages,
+CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool backup, toolkit::MessageBoxes& messages,
                                  QWidget* returnTo)
-    : toolkit::PersistentCanvas(returnTo), spec_(spec), path_(std::move(path)), backup_(backup), messages_(messages),
+    : toolkit::PersistentCanvas(returnTo), entry_(entry), path_(std::move(path)), backup_(backup), messages_(messages),
       returnTo_(returnTo)
 {
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QLatin1String(spec.objectName));
-    setWindowTitle(QLatin1String(spec.caption));
+    setObjectName(QLatin1String(entry.objectName));
+    setWindowTitle(QLatin1String(entry.caption));
     setFont(toolkit::standardFont());
 
-    for (const RowSpec& row : rows) {
+    for (const RowEntry& row : rows) {
         auto* label = new QLabel(labelText(row), this);
         label->setObjectName(QStringLiteral("Label%1").arg(row.labelNumber));
         toolkit::place(*label, {labelLeft, row.top + labelDrop, labelWidth, labelHeight});
@@ -76,11 +76,11 @@ CharacterWindow::CharacterWindow(const CharacterSpec& spec, QString path, bool b
     Form_Load();
 }
 
-QString CharacterWindow::labelText(const RowSpec& row) const
+QString CharacterWindow::labelText(const RowEntry& row) const
 {
-    QString text = QLatin1String(spec_.caption) + QLatin1Char(' ');
+    QString text = QLatin1String(entry_.caption) + QLatin1Char(' ');
     if (row.usesAvailableWord)
-        text += QLatin1String(spec_.availableWord) + QLatin1Char(' ');
+        text += QLatin1String(entry_.availableWord) + QLatin1Char(' ');
     return text + QLatin1String(row.word);
 }
 
@@ -90,8 +90,8 @@ void CharacterWindow::tell(const QString& text) { messages_.show(this, text); }
 
 void CharacterWindow::Form_Load()
 {
-    presentation::AllDec::paintGradient(*this, spec_.colours);
-    const auto block = savestate::characterBlock(spec_.block);
+    presentation::AllDec::paintGradient(*this, entry_.colours);
+    const auto block = savestate::characterBlock(entry_.block);
     const auto values = savestate::readFields(toolkit::localPath(path_), block);
     if (!values) {
         // The boxes stay empty rather than show numbers the file does not hold.
@@ -104,10 +104,10 @@ void CharacterWindow::Form_Load()
 
 void CharacterWindow::Command1_Click()
 {
-    const auto block = savestate::characterBlock(spec_.block);
+    const auto block = savestate::characterBlock(entry_.block);
     std::vector<savestate::TextField> texts;
     texts.reserve(block.size());
-    for (const RowSpec& row : rows) {
+    for (const RowEntry& row : rows) {
         const auto index = static_cast<std::size_t>(row.row);
         texts.push_back({labelText(row).toStdString(), boxes_[index]->text().toStdString(), block[index]});
     }
@@ -120,7 +120,7 @@ void CharacterWindow::Command1_Click()
 
 void CharacterWindow::Command2_Click()
 {
-    const auto refilled = savestate::refillHpFp(toolkit::localPath(path_), spec_.block, backup_);
+    const auto refilled = savestate::refillHpFp(toolkit::localPath(path_), entry_.block, backup_);
     if (!refilled) {
         tell(toolkit::fromCore(refilled.error()));
         return;

@@ -29,10 +29,10 @@ public:
 
     // path and backup are the main window's current path and backup option; returnTo is
     // shown again when this window closes.
-    CharacterWindow(const CharacterSpec& spec, QString path, bool backup, toolkit::MessageBoxes& messages,
+    CharacterWindow(const CharacterEntry& entry, QString path, bool backup, toolkit::MessageBoxes& messages,
                     QWidget* returnTo);
 
-    [[nodiscard]] QString labelText(const RowSpec& row) const;
+    [[nodiscard]] QString labelText(const RowEntry& row) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -46,7 +46,7 @@ private:
     [[nodiscard]] QLineEdit& box(savestate::Row row) const;
     void tell(const QString& text);
 
-    const CharacterSpec& spec_;
+    const CharacterEntry& entry_;
     QString path_;
     bool backup_;
     toolkit::MessageBoxes& messages_;

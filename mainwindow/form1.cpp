@@ -258,12 +258,12 @@ void Form1::MenuCharactersGeneo_Click() { openCharacter(editors::characters[2]);
 void Form1::MenuCharactersBowser_Click() { openCharacter(editors::characters[3]); }
 void Form1::MenuCharactersToadStool_Click() { openCharacter(editors::characters[4]); }
 
-void Form1::openCharacter(const editors::CharacterSpec& spec)
+void Form1::openCharacter(const editors::CharacterEntry& entry)
 {
     if (Module1::checkFileLoaded(this, CommonDialog1, messages_) == Module1::refused)
         return;
     hide();
-    auto* window = new editors::CharacterWindow(spec, CommonDialog1.FileName(), backupOption(), messages_, this);
+    auto* window = new editors::CharacterWindow(entry, CommonDialog1.FileName(), backupOption(), messages_, this);
     window->show();
 }
 

@@ -12,7 +12,7 @@ class QLineEdit;
 class QMenu;
 
 namespace velkarn::editors {
-struct CharacterSpec;
+struct CharacterEntry;
 }
 
 namespace velkarn::toolkit {
@@ -68,7 +68,7 @@ private:
     void MenuCharactersBowser_Click();
     void MenuCharactersToadStool_Click();
 
-    void openCharacter(const editors::CharacterSpec& spec);
+    void openCharacter(const editors::CharacterEntry& entry);
     void showTotals();
 
     toolkit::MessageBoxes& messages_;

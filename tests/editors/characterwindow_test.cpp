@@ -21,7 +21,7 @@ using editors::CharacterWindow;
 using editors::characters;
 using editors::rows;
 
-QString textName(const editors::RowSpec& row) { return QStringLiteral("Text%1").arg(row.textNumber); }
+QString textName(const editors::RowEntry& row) { return QStringLiteral("Text%1").arg(row.textNumber); }
 
 class CharacterWindowTest : public ::testing::Test {
 protected:
@@ -32,10 +32,10 @@ protected:
     }
     void TearDown() override { closeAllWindows(); }
 
-    CharacterWindow* open(const editors::CharacterSpec& spec, bool backup = false)
+    CharacterWindow* open(const editors::CharacterEntry& entry, bool backup = false)
     {
         returnTo = std::make_unique<QWidget>();
-        auto* window = new CharacterWindow(spec, QString::fromStdString(state.string()), backup, messages, returnTo.get());
+        auto* window = new CharacterWindow(entry, QString::fromStdString(state.string()), backup, messages, returnTo.get());
         window->show();
         return window;
     }
@@ -49,15 +49,15 @@ protected:
 
 TEST_F(CharacterWindowTest, EachWindowShowsItsOwnBlockUnderItsOwnLabels)
 {
-    for (const auto& spec : characters) {
-        CharacterWindow* window = open(spec);
-        EXPECT_EQ(window->objectName(), QLatin1String(spec.objectName));
-        EXPECT_EQ(window->windowTitle(), QLatin1String(spec.caption));
-        const auto block = savestate::characterBlock(spec.block);
+    for (const auto& entry : characters) {
+        CharacterWindow* window = open(entry);
+        EXPECT_EQ(window->objectName(), QLatin1String(entry.objectName));
+        EXPECT_EQ(window->windowTitle(), QLatin1String(entry.caption));
+        const auto block = savestate::characterBlock(entry.block);
         for (const auto& row : rows) {
             const auto field = block[static_cast<std::size_t>(row.row)];
             QLineEdit* edit = box(window, textName(row));
-            EXPECT_EQ(edit->text().toInt(), get(original, field)) << spec.caption << " " << row.word;
+            EXPECT_EQ(edit->text().toInt(), get(original, field)) << entry.caption << " " << row.word;
             auto* label = window->findChild<QLabel*>(QStringLiteral("Label%1").arg(row.labelNumber));
             EXPECT_EQ(label->text(), window->labelText(row));
             EXPECT_EQ(edit->accessibleName(), label->text());
@@ -118,20 +118,20 @@ TEST_F(CharacterWindowTest, PartyFpWrittenInOneWindowIsSeenInTheNext)
 TEST_F(CharacterWindowTest, BackupFollowsTheOptionForBothCommandsInEveryWindow)
 {
     const fs::path bak = savestate::backupPath(state);
-    for (const auto& spec : characters) {
+    for (const auto& entry : characters) {
         for (const bool backup : {false, true}) {
             for (const char* command : {"Command1", "Command2"}) {
                 fs::remove(bak);
                 // HP below its maximum and a level to change, so either command writes something.
                 Bytes before = makeState(5);
-                put(before, savestate::characterField(spec.block, savestate::CharacterField::HP), 1);
-                put(before, savestate::characterField(spec.block, savestate::CharacterField::AvailableHP), 50);
+                put(before, savestate::characterField(entry.block, savestate::CharacterField::HP), 1);
+                put(before, savestate::characterField(entry.block, savestate::CharacterField::AvailableHP), 50);
                 writeAll(state, before);
-                CharacterWindow* window = open(spec, backup);
-                const int level = get(before, savestate::characterField(spec.block, savestate::CharacterField::Level));
+                CharacterWindow* window = open(entry, backup);
+                const int level = get(before, savestate::characterField(entry.block, savestate::CharacterField::Level));
                 retype(window, "Text2", QString::number((level + 1) % 256));
                 click(window, command);
-                const std::string where = std::string(spec.caption) + " " + command;
+                const std::string where = std::string(entry.caption) + " " + command;
                 EXPECT_EQ(fs::exists(bak), backup) << where;
                 if (backup) {
                     EXPECT_TRUE(readAll(bak) == before) << where;
@@ -145,15 +145,15 @@ TEST_F(CharacterWindowTest, BackupFollowsTheOptionForBothCommandsInEveryWindow)
 
 TEST_F(CharacterWindowTest, MaxHpFpRefillsFromTheFileInEveryWindow)
 {
-    for (const auto& spec : characters) {
-        const auto hp = savestate::characterField(spec.block, savestate::CharacterField::HP);
-        const auto maxHp = savestate::characterField(spec.block, savestate::CharacterField::AvailableHP);
+    for (const auto& entry : characters) {
+        const auto hp = savestate::characterField(entry.block, savestate::CharacterField::HP);
+        const auto maxHp = savestate::characterField(entry.block, savestate::CharacterField::AvailableHP);
         Bytes before = makeState(11);
         put(before, hp, 12);
         put(before, maxHp, 40);
         writeAll(state, before);
 
-        CharacterWindow* window = open(spec);
+        CharacterWindow* window = open(entry);
         retype(window, "Text8", "3"); // not written by Max HP/FP
         click(window, "Command2");
         EXPECT_EQ(box(window, "Text3")->text(), "40");
@@ -161,7 +161,7 @@ TEST_F(CharacterWindowTest, MaxHpFpRefillsFromTheFileInEveryWindow)
         EXPECT_EQ(box(window, "Text6")->text(), "99");
         const Bytes once = readAll(state);
         EXPECT_EQ(changedPositions(before, once),
-                  (std::vector<std::int64_t>{hp.position, 132293, 132294})) << spec.caption;
+                  (std::vector<std::int64_t>{hp.position, 132293, 132294})) << entry.caption;
         click(window, "Command2");
         EXPECT_EQ(readAll(state), once);
         window->close();
@@ -174,9 +174,9 @@ TEST_F(CharacterWindowTest, EveryBadTextInEveryBoxIsRefusedWithNothingLost)
     const QString battery[] = {"", " ", "abc", "1e3", "0x10", "12,5", "+", "-", QString::fromUtf8("\xd9\xa3"),
                                "99999999999999999999"};
     writeAll(savestate::backupPath(state), Bytes{9, 9});
-    for (const auto& spec : characters) {
-        CharacterWindow* window = open(spec, true);
-        const auto block = savestate::characterBlock(spec.block);
+    for (const auto& entry : characters) {
+        CharacterWindow* window = open(entry, true);
+        const auto block = savestate::characterBlock(entry.block);
         for (const auto& row : rows) {
             if (row.row == savestate::Row::Experience)
                 continue; // read-only
@@ -189,7 +189,7 @@ TEST_F(CharacterWindowTest, EveryBadTextInEveryBoxIsRefusedWithNothingLost)
                 box(window, textName(row))->setText(text);
                 for (const char* command : {"Command1"}) {
                     click(window, command);
-                    ASSERT_EQ(messages.texts.size(), 1) << spec.caption << " " << text.toStdString();
+                    ASSERT_EQ(messages.texts.size(), 1) << entry.caption << " " << text.toStdString();
                     EXPECT_TRUE(messages.texts[0].startsWith(window->labelText(row) + ": "))
                         << messages.texts[0].toStdString();
                     EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("from %1 to %2").arg(field.minimum()).arg(field.maximum())));

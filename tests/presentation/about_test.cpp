@@ -68,9 +68,9 @@ TEST(Layout, EveryLabelFitsItsBox)
     EXPECT_GT(twoLines.height(), metrics.height()) << "Cookies Stored wraps";
     EXPECT_LT(twoLines.height(), 3 * metrics.lineSpacing()) << "onto two lines, not three";
 
-    for (const auto& spec : editors::characters) {
+    for (const auto& entry : editors::characters) {
         auto* window =
-            new editors::CharacterWindow(spec, QString::fromStdString(state.string()), false, messages, &form);
+            new editors::CharacterWindow(entry, QString::fromStdString(state.string()), false, messages, &form);
         expectLabelsFit(window);
         window->close();
     }

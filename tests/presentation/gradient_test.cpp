@@ -100,11 +100,11 @@ TEST(Gradient, WindowsKeepTheirPaintedBands)
     ASSERT_EQ(shot.size(), form.findChild<toolkit::PersistentCanvas*>()->picture().size());
     expectEnds(shot, bandsOf(presentation::mainColours), "main");
 
-    for (const auto& spec : editors::characters) {
+    for (const auto& entry : editors::characters) {
         auto* window =
-            new editors::CharacterWindow(spec, QString::fromStdString(state.string()), false, messages, &form);
+            new editors::CharacterWindow(entry, QString::fromStdString(state.string()), false, messages, &form);
         window->show();
-        expectEnds(window->grab().toImage(), bandsOf(spec.colours), spec.caption);
+        expectEnds(window->grab().toImage(), bandsOf(entry.colours), entry.caption);
         window->close();
     }
     closeAllWindows();
