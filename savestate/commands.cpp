@@ -10,6 +10,29 @@ namespace {
 
 constexpr int fullFp = 99;
 
+Status holdsAll(const FieldFile& file, std::span<const FieldValue> values)
+{
+    for (const auto& value : values) {
+        if (auto fits = file.holds(value.field); !fits)
+            return fits;
+    }
+    return success();
+}
+
+// The last stage of every writing command: a file too short for any field is refused
+// before the backup is touched, and a backup that fails stops the write.
+Status backUpAndWrite(FieldFile& file, const std::filesystem::path& path, std::span<const FieldValue> values,
+                      bool backup)
+{
+    if (auto fits = holdsAll(file, values); !fits)
+        return fits;
+    if (backup) {
+        if (auto copied = makeBackup(path); !copied)
+            return copied;
+    }
+    return file.write(values);
+}
+
 } // namespace
 
 Result<std::vector<int>> readFields(const std::filesystem::path& path, std::span<const SaveField> fields)
@@ -47,12 +70,7 @@ Status writeTexts(const std::filesystem::path& path, std::span<const TextField> 
             return Status::failure(name + ": " + value.error());
         values.push_back({field, value.value()});
     }
-
-    if (backup) {
-        if (auto copied = makeBackup(path); !copied)
-            return copied;
-    }
-    return file.value().write(values);
+    return backUpAndWrite(file.value(), path, values, backup);
 }
 
 Result<Refilled> refillHpFp(const std::filesystem::path& path, Character character, bool backup)
@@ -69,17 +87,7 @@ Result<Refilled> refillHpFp(const std::filesystem::path& path, Character charact
         {partyField(PartyField::PartyFP), fullFp},
         {partyField(PartyField::PartyAvailableFP), fullFp},
     }};
-    // A file too short for any of them is refused before the backup is touched.
-    for (const auto& [field, value] : values) {
-        if (auto fits = file.value().holds(field); !fits)
-            return Result<Refilled>::failure(fits.error());
-    }
-
-    if (backup) {
-        if (auto copied = makeBackup(path); !copied)
-            return Result<Refilled>::failure(copied.error());
-    }
-    if (auto written = file.value().write(values); !written)
+    if (auto written = backUpAndWrite(file.value(), path, values, backup); !written)
         return Result<Refilled>::failure(written.error());
     return Refilled{maximum.value(), fullFp, fullFp};
 }
