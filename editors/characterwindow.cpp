@@ -25,6 +25,7 @@ constexpr int labelLeft = 120;
 constexpr int labelWidth = 2175;
 constexpr int labelHeight = 255;
 constexpr int labelDrop = 120;
+constexpr int labelGap = 3; // pixels kept clear between a label's text and the box over its end
 constexpr int boxLeft = 1680;
 constexpr int boxWidth = 1575;
 constexpr int boxHeight = 285;
@@ -48,6 +49,7 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool
         auto* label = new QLabel(labelText(row), this);
         label->setObjectName(QStringLiteral("Label%1").arg(row.labelNumber));
         toolkit::place(*label, {labelLeft, row.top + labelDrop, labelWidth, labelHeight});
+        toolkit::condenseToFit(*label, toolkit::pixels(boxLeft - labelLeft) - labelGap);
 
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Text%1").arg(row.textNumber));
