@@ -115,7 +115,6 @@ void Form1::buildControls()
     canvas_->setObjectName(QStringLiteral("canvas"));
     setCentralWidget(canvas_);
 
-    std::array<QLineEdit*, 3> boxes{};
     for (std::size_t i = 0; i < totalRows.size(); ++i) {
         const TotalRow& row = totalRows[i];
         auto* label = new QLabel(QLatin1String(row.labelText), canvas_);
@@ -129,11 +128,8 @@ void Form1::buildControls()
         box->setAccessibleName(label->text());
         label->setBuddy(box);
         toolkit::place(*box, row.boxRect);
-        boxes[i] = box;
+        totalBoxes_[i] = box;
     }
-    Text1 = boxes[0];
-    Text2 = boxes[1];
-    Text4 = boxes[2];
 
     Text3 = new QLineEdit(canvas_);
     Text3->setObjectName(QStringLiteral("Text3"));
@@ -158,7 +154,8 @@ void Form1::buildMenus()
     menufile->setObjectName(QStringLiteral("menufile"));
     QAction* about = menufile->addAction(QStringLiteral("&About"), this, [this] { menufileabout_Click(); });
     about->setObjectName(QStringLiteral("menufileAbout"));
-    menufilebackup = menufile->addAction(QStringLiteral("&Backup"), this, [this] { menufilebackup_Click(); });
+    // The action toggles its own check mark, and the mark is the option: no handler needed.
+    menufilebackup = menufile->addAction(QStringLiteral("&Backup"));
     menufilebackup->setObjectName(QStringLiteral("menufilebackup"));
     menufilebackup->setCheckable(true);
     menufilebackup->setChecked(false);
@@ -203,18 +200,13 @@ void Form1::Form_Load()
 void Form1::showTotals()
 {
     // Startup and Load skip what fails: a total that cannot be read shows 0.
-    std::array<int, 3> values{};
-    if (!CommonDialog1.FileName().isEmpty()) {
-        auto file = savestate::FieldFile::open(toolkit::localPath(CommonDialog1.FileName()),
-                                               savestate::FieldFile::Mode::Read);
-        for (std::size_t i = 0; file && i < totalRows.size(); ++i) {
-            const auto value = file.value().read(savestate::partyField(totalRows[i].field));
-            values[i] = value ? value.value() : 0;
-        }
+    auto file = savestate::FieldFile::open(toolkit::localPath(CommonDialog1.FileName()),
+                                           savestate::FieldFile::Mode::Read);
+    for (std::size_t i = 0; i < totalRows.size(); ++i) {
+        const auto value = file ? file.value().read(savestate::partyField(totalRows[i].field))
+                                : savestate::Result<int>(0);
+        totalBoxes_[i]->setText(QString::fromStdString(savestate::format(value ? value.value() : 0)));
     }
-    Text1->setText(QString::fromStdString(savestate::format(values[0])));
-    Text2->setText(QString::fromStdString(savestate::format(values[1])));
-    Text4->setText(QString::fromStdString(savestate::format(values[2])));
 }
 
 void Form1::Command1_Click()
@@ -228,10 +220,9 @@ void Form1::Command2_Click()
 {
     if (Module1::checkFileLoaded(this, CommonDialog1, messages_) == Module1::refused)
         return;
-    const std::array<QLineEdit*, 3> boxes{Text1, Text2, Text4};
     std::vector<savestate::TextField> texts;
     for (std::size_t i = 0; i < totalRows.size(); ++i) {
-        texts.push_back({totalRows[i].labelText, boxes[i]->text().toStdString(),
+        texts.push_back({totalRows[i].labelText, totalBoxes_[i]->text().toStdString(),
                          savestate::partyField(totalRows[i].field)});
     }
     if (auto written = savestate::writeTexts(toolkit::localPath(Text3->text()), texts, backupOption()); !written)
@@ -243,11 +234,6 @@ void Form1::menufileabout_Click()
     hide();
     auto* window = new presentation::about(this);
     window->show();
-}
-
-void Form1::menufilebackup_Click()
-{
-    // The action toggles its own check mark; the mark is the option.
 }
 
 void Form1::menufileexit_Click() { coolCloseForm(this, closeSpeed); }

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
+
 class QAction;
 class QCloseEvent;
 class QLineEdit;
@@ -60,7 +62,6 @@ private:
     void Form_QueryUnload();
 
     void menufileabout_Click();
-    void menufilebackup_Click();
     void menufileexit_Click();
     void menucharactersmario_Click();
     void MenuCharactersMallow_Click();
@@ -75,10 +76,8 @@ private:
     toolkit::OpenFileDialog CommonDialog1;
     LastFileRecord record_;
     toolkit::PersistentCanvas* canvas_ = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
+    std::array<QLineEdit*, 3> totalBoxes_{}; // Text1, Text2, Text4: coins, frog coins, cookies
     QLineEdit* Text3 = nullptr;
-    QLineEdit* Text4 = nullptr;
     QAction* menufilebackup = nullptr;
     int closeStepDelay_ = 16;
     bool closing_ = false;
