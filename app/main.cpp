@@ -1,4 +1,5 @@
 #include "mainwindow/form1.h"
+#include "mainwindow/lastfilerecord.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/openfiledialog.h"
 
@@ -15,8 +16,10 @@ int main(int argc, char* argv[])
 
     velkarn::toolkit::QtMessageBoxes messages;
     velkarn::toolkit::QtFilePrompt prompt;
-    velkarn::mainwindow::Form1 form(messages, prompt, QCoreApplication::applicationDirPath(),
-                                    QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    const QString recordFolder = velkarn::mainwindow::recordFolder(
+        QCoreApplication::applicationDirPath(), QStringLiteral(VELKARN_INSTALL_BINDIR),
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    velkarn::mainwindow::Form1 form(messages, prompt, recordFolder);
     QObject::connect(&form, &velkarn::mainwindow::Form1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     form.show();
     return QApplication::exec();

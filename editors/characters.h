@@ -12,7 +12,7 @@ struct CharacterEntry {
     const char* objectName;
     const char* caption;
     const char* availableWord; // rows 4 and 6: "<caption> <word> HP" / "<caption> <word> FP"
-    savestate::Character block;
+    savestate::Character character;
     presentation::GradientColours colours;
 };
 

@@ -7,11 +7,12 @@
 #include "toolkit/messageboxes.h"
 #include "toolkit/paths.h"
 #include "toolkit/twips.h"
+#include "toolkit/valuebox.h"
 #include "toolkit/windowgeometry.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 
@@ -51,7 +52,7 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool
         toolkit::place(*label, {labelLeft, row.top + labelDrop, labelWidth, labelHeight});
         toolkit::condenseToFit(*label, toolkit::pixels(boxLeft - labelLeft) - labelGap);
 
-        auto* edit = new QLineEdit(this);
+        auto* edit = new toolkit::ValueBox(this);
         edit->setObjectName(QStringLiteral("Text%1").arg(row.textNumber));
         edit->setAccessibleName(label->text());
         label->setBuddy(edit);
@@ -64,14 +65,18 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool
     face.setColor(QPalette::Base, face.color(QPalette::Button));
     experience.setPalette(face);
 
-    command2_ = new QPushButton(QStringLiteral("Max HP/FP"), this);
-    command2_->setObjectName(QStringLiteral("Command2"));
-    toolkit::place(*command2_, maxButton);
-    command1_ = new QPushButton(QStringLiteral("Edit It!"), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    toolkit::place(*command1_, editButton);
-    connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(command2_, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    auto* command2 = new QPushButton(QStringLiteral("Max HP/FP"), this);
+    command2->setObjectName(QStringLiteral("Command2"));
+    toolkit::place(*command2, maxButton);
+    auto* command1 = new QPushButton(QStringLiteral("Edit It!"), this);
+    command1->setObjectName(QStringLiteral("Command1"));
+    toolkit::place(*command1, editButton);
+    connect(command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isVisible())
+            rereadFields();
+    });
 
     toolkit::setClientSize(*this, widthTwips, heightTwips);
     toolkit::centerOnScreen(*this);
@@ -86,14 +91,23 @@ QString CharacterWindow::labelText(const RowEntry& row) const
     return text + QLatin1String(row.word);
 }
 
-QLineEdit& CharacterWindow::box(savestate::Row row) const { return *boxes_[static_cast<std::size_t>(row)]; }
+QString CharacterWindow::rowLabel(savestate::Row row) const
+{
+    for (const RowEntry& entry : rows) {
+        if (entry.row == row)
+            return labelText(entry);
+    }
+    return {};
+}
+
+toolkit::ValueBox& CharacterWindow::box(savestate::Row row) const { return *boxes_[static_cast<std::size_t>(row)]; }
 
 void CharacterWindow::tell(const QString& text) { messages_.show(this, text); }
 
 void CharacterWindow::Form_Load()
 {
     presentation::AllDec::paintGradient(*this, entry_.colours);
-    const auto block = savestate::characterBlock(entry_.block);
+    const auto block = savestate::characterBlock(entry_.character);
     const auto values = savestate::readFields(toolkit::localPath(path_), block);
     if (!values) {
         // The boxes stay empty rather than show numbers the file does not hold.
@@ -101,35 +115,77 @@ void CharacterWindow::Form_Load()
         return;
     }
     for (std::size_t i = 0; i < block.size(); ++i)
-        boxes_[i]->setText(QString::fromStdString(savestate::format(values.value()[i])));
+        boxes_[i]->fill(values.value()[i]);
+}
+
+void CharacterWindow::rereadFields()
+{
+    // Silent: a file that cannot be read now is reported by the next command.
+    const auto values = savestate::readFields(toolkit::localPath(path_), savestate::characterBlock(entry_.character));
+    if (!values)
+        return;
+    for (std::size_t i = 0; i < boxes_.size(); ++i)
+        boxes_[i]->refresh(values.value()[i]);
+}
+
+void CharacterWindow::catchUp(const std::vector<int>& current)
+{
+    for (std::size_t i = 0; i < boxes_.size() && i < current.size(); ++i)
+        boxes_[i]->remember(current[i]);
 }
 
 void CharacterWindow::Command1_Click()
 {
-    const auto block = savestate::characterBlock(entry_.block);
-    std::vector<savestate::TextField> texts;
-    texts.reserve(block.size());
+    const auto block = savestate::characterBlock(entry_.character);
+    std::vector<savestate::BoxEdit> edits;
+    std::vector<toolkit::ValueBox*> edited;
     for (const RowEntry& row : rows) {
         const auto index = static_cast<std::size_t>(row.row);
-        texts.push_back({labelText(row).toStdString(), boxes_[index]->text().toStdString(), block[index]});
+        toolkit::ValueBox* edit = boxes_[index];
+        // Experience is shown, never written.
+        if (row.row == savestate::Row::Experience || !edit->changed())
+            continue;
+        edits.push_back({labelText(row).toStdString(), block[index], edit->known(), edit->text().toStdString()});
+        edited.push_back(edit);
     }
-    if (auto written = savestate::writeTexts(toolkit::localPath(path_), texts, backup_); !written) {
-        tell(toolkit::fromCore(written.error()));
+    const auto outcome = savestate::writeEdits(toolkit::localPath(path_), block, edits, backup_);
+    if (!outcome) {
+        tell(toolkit::fromCore(outcome.error()));
         return;
     }
+    if (outcome.value().stale()) {
+        catchUp(outcome.value().current);
+        tell(toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
+        return;
+    }
+    for (std::size_t i = 0; i < edited.size(); ++i)
+        edited[i]->fill(outcome.value().written[i]);
     tell(QStringLiteral("Cheated!"));
 }
 
 void CharacterWindow::Command2_Click()
 {
-    const auto refilled = savestate::refillHpFp(toolkit::localPath(path_), entry_.block, backup_);
-    if (!refilled) {
-        tell(toolkit::fromCore(refilled.error()));
+    using savestate::Row;
+    const savestate::RefillShown shown{box(Row::HP).known(), box(Row::AvailableHP).known(),
+                                       box(Row::PartyFP).known(), box(Row::PartyAvailableFP).known()};
+    const savestate::RefillNames names{rowLabel(Row::HP).toStdString(), rowLabel(Row::AvailableHP).toStdString(),
+                                       rowLabel(Row::PartyFP).toStdString(),
+                                       rowLabel(Row::PartyAvailableFP).toStdString()};
+    const auto outcome = savestate::refillHpFp(toolkit::localPath(path_), entry_.character,
+                                               savestate::characterBlock(entry_.character), shown, names, backup_);
+    if (!outcome) {
+        tell(toolkit::fromCore(outcome.error()));
         return;
     }
-    box(savestate::Row::HP).setText(QString::fromStdString(savestate::format(refilled.value().hp)));
-    box(savestate::Row::PartyFP).setText(QString::fromStdString(savestate::format(refilled.value().fp)));
-    box(savestate::Row::PartyAvailableFP).setText(QString::fromStdString(savestate::format(refilled.value().availableFp)));
+    if (outcome.value().stale()) {
+        catchUp(outcome.value().current);
+        tell(toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
+        return;
+    }
+    const auto& written = outcome.value().written;
+    box(Row::HP).fill(written[0]);
+    box(Row::PartyFP).fill(written[1]);
+    box(Row::PartyAvailableFP).fill(written[2]);
     tell(QStringLiteral("Cheated!"));
 }
 

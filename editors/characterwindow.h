@@ -9,18 +9,16 @@
 #include <array>
 
 class QCloseEvent;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace velkarn::toolkit {
 class MessageBoxes;
-}
+class ValueBox;
+} // namespace velkarn::toolkit
 
 namespace velkarn::editors {
 
 // One party member's eleven fields. It is made anew at every opening and reads the file
-// then; the values live only as text in its boxes.
+// then; the values live as text in its boxes, each of which remembers what the file held.
 class CharacterWindow : public toolkit::PersistentCanvas {
     Q_OBJECT
 public:
@@ -43,7 +41,12 @@ private:
     void Command2_Click();
     void Form_QueryUnload();
 
-    [[nodiscard]] QLineEdit& box(savestate::Row row) const;
+    // Back from another program: show what the file holds now where the user has not typed.
+    void rereadFields();
+    void catchUp(const std::vector<int>& current);
+
+    [[nodiscard]] toolkit::ValueBox& box(savestate::Row row) const;
+    [[nodiscard]] QString rowLabel(savestate::Row row) const;
     void tell(const QString& text);
 
     const CharacterEntry& entry_;
@@ -51,9 +54,7 @@ private:
     bool backup_;
     toolkit::MessageBoxes& messages_;
     QPointer<QWidget> returnTo_;
-    std::array<QLineEdit*, savestate::rowCount> boxes_{};
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
+    std::array<toolkit::ValueBox*, savestate::rowCount> boxes_{};
 };
 
 } // namespace velkarn::editors

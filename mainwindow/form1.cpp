@@ -13,11 +13,13 @@
 #include "toolkit/paths.h"
 #include "toolkit/persistentcanvas.h"
 #include "toolkit/twips.h"
+#include "toolkit/valuebox.h"
 #include "toolkit/windowgeometry.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,9 +94,8 @@ private:
 
 } // namespace
 
-Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder,
-             QString fallbackFolder)
-    : messages_(messages), CommonDialog1(prompt), record_(std::move(recordFolder), std::move(fallbackFolder))
+Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder)
+    : messages_(messages), CommonDialog1(prompt), record_(std::move(recordFolder))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velkarn by Zorvin"));
@@ -107,6 +108,10 @@ Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QStri
     canvas_->resize(toolkit::pixels(widthTwips), toolkit::pixels(heightTwips));
     toolkit::centerOnScreen(*this);
     Form_Load();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isVisible() && !closing_)
+            rereadTotals();
+    });
 }
 
 void Form1::buildControls()
@@ -123,7 +128,7 @@ void Form1::buildControls()
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         toolkit::place(*label, row.labelRect);
 
-        auto* box = new QLineEdit(canvas_);
+        auto* box = new toolkit::ValueBox(canvas_);
         box->setObjectName(QLatin1String(row.boxName));
         box->setAccessibleName(label->text());
         label->setBuddy(box);
@@ -199,14 +204,31 @@ void Form1::Form_Load()
 
 void Form1::showTotals()
 {
-    // Startup and Load skip what fails: a total that cannot be read shows 0.
+    // Startup and Load skip what fails: a total that cannot be read shows 0, and its box
+    // knows it holds no value from the file.
     auto file = savestate::FieldFile::open(toolkit::localPath(CommonDialog1.FileName()),
                                            savestate::FieldFile::Mode::Read);
     for (std::size_t i = 0; i < totalRows.size(); ++i) {
         const auto value = file ? file.value().read(savestate::partyField(totalRows[i].field))
-                                : savestate::Result<int>(0);
-        totalBoxes_[i]->setText(QString::fromStdString(savestate::format(value ? value.value() : 0)));
+                                : savestate::Result<int>::failure({});
+        if (value)
+            totalBoxes_[i]->fill(value.value());
+        else
+            totalBoxes_[i]->showUnread(QStringLiteral("0"));
     }
+}
+
+void Form1::rereadTotals()
+{
+    std::array<savestate::SaveField, totalRows.size()> fields{};
+    for (std::size_t i = 0; i < totalRows.size(); ++i)
+        fields[i] = savestate::partyField(totalRows[i].field);
+    // Silent: a file that cannot be read now is reported by the next command.
+    const auto values = savestate::readFields(toolkit::localPath(CommonDialog1.FileName()), fields);
+    if (!values)
+        return;
+    for (std::size_t i = 0; i < totalRows.size(); ++i)
+        totalBoxes_[i]->refresh(values.value()[i]);
 }
 
 void Form1::Command1_Click()
@@ -220,13 +242,30 @@ void Form1::Command2_Click()
 {
     if (Module1::checkFileLoaded(this, CommonDialog1, messages_) == Module1::refused)
         return;
-    std::vector<savestate::TextField> texts;
+    std::array<savestate::SaveField, totalRows.size()> fields{};
+    std::vector<savestate::BoxEdit> edits;
+    std::vector<toolkit::ValueBox*> edited;
     for (std::size_t i = 0; i < totalRows.size(); ++i) {
-        texts.push_back({totalRows[i].labelText, totalBoxes_[i]->text().toStdString(),
-                         savestate::partyField(totalRows[i].field)});
+        fields[i] = savestate::partyField(totalRows[i].field);
+        toolkit::ValueBox* box = totalBoxes_[i];
+        if (!box->changed())
+            continue;
+        edits.push_back({totalRows[i].labelText, fields[i], box->known(), box->text().toStdString()});
+        edited.push_back(box);
     }
-    if (auto written = savestate::writeTexts(toolkit::localPath(Text3->text()), texts, backupOption()); !written)
-        messages_.show(this, toolkit::fromCore(written.error()));
+    const auto outcome = savestate::writeEdits(toolkit::localPath(Text3->text()), fields, edits, backupOption());
+    if (!outcome) {
+        messages_.show(this, toolkit::fromCore(outcome.error()));
+        return;
+    }
+    if (outcome.value().stale()) {
+        for (std::size_t i = 0; i < totalBoxes_.size(); ++i)
+            totalBoxes_[i]->remember(outcome.value().current[i]);
+        messages_.show(this, toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
+        return;
+    }
+    for (std::size_t i = 0; i < edited.size(); ++i)
+        edited[i]->fill(outcome.value().written[i]);
 }
 
 void Form1::menufileabout_Click()

@@ -20,6 +20,7 @@ struct CharacterEntry;
 namespace velkarn::toolkit {
 class MessageBoxes;
 class PersistentCanvas;
+class ValueBox;
 } // namespace velkarn::toolkit
 
 namespace velkarn::mainwindow {
@@ -33,10 +34,8 @@ public:
     static constexpr int heightTwips = 1710;
     static constexpr qint16 closeSpeed = 20;
 
-    // recordFolder holds lastfile.cfg (the executable's folder when run for real);
-    // fallbackFolder takes it when recordFolder cannot be written.
-    Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder,
-          QString fallbackFolder = {});
+    // recordFolder holds lastfile.cfg (see recordFolder() for the folder a real run uses).
+    Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder);
 
     [[nodiscard]] QString currentPath() const { return CommonDialog1.FileName(); }
     [[nodiscard]] bool backupOption() const;
@@ -71,12 +70,14 @@ private:
 
     void openCharacter(const editors::CharacterEntry& entry);
     void showTotals();
+    // Back from another program: show what the file holds now where the user has not typed.
+    void rereadTotals();
 
     toolkit::MessageBoxes& messages_;
     toolkit::OpenFileDialog CommonDialog1;
     LastFileRecord record_;
     toolkit::PersistentCanvas* canvas_ = nullptr;
-    std::array<QLineEdit*, 3> totalBoxes_{}; // Text1, Text2, Text4: coins, frog coins, cookies
+    std::array<toolkit::ValueBox*, 3> totalBoxes_{}; // Text1, Text2, Text4: coins, frog coins, cookies
     QLineEdit* Text3 = nullptr;
     QAction* menufilebackup = nullptr;
     int closeStepDelay_ = 16;

@@ -2,8 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
-#include <optional>
+#include <climits>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velkarn::mainwindow {
 
@@ -11,51 +18,81 @@ namespace {
 
 const QString recordName = QStringLiteral("lastfile.cfg");
 
-std::optional<QString> firstLine(const QString& recordPath)
+// Reads at most one path's worth (and its line ending) from a regular file. Non-blocking,
+// so a record that names a pipe or a device cannot stall the start.
+QByteArray boundedFirstLine(const QString& recordPath)
 {
-    QFile file(recordPath);
-    if (recordPath.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray line = file.readLine();
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QFile::decodeName(line);
-}
+    const QByteArray name = QFile::encodeName(recordPath);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {};
+    }
+    std::vector<char> buffer(PATH_MAX + 2);
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
 
-bool writeLine(const QString& recordPath, const QString& path)
-{
-    QFile file(recordPath);
-    if (recordPath.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray line = QFile::encodeName(path) + "\r\n";
-    return file.write(line) == line.size();
+    QByteArray bytes(buffer.data(), static_cast<qsizetype>(filled));
+    const qsizetype end = bytes.indexOf('\n');
+    if (end >= 0)
+        bytes.truncate(end);
+    else if (filled == buffer.size())
+        return {}; // no line ending within a path's length: not a path
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    if (bytes.size() >= PATH_MAX)
+        return {};
+    return bytes;
 }
 
 } // namespace
 
 QString LastFileRecord::filePath() const { return QDir(folder_).filePath(recordName); }
 
-QString LastFileRecord::fallbackFilePath() const
-{
-    return fallbackFolder_.isEmpty() ? QString() : QDir(fallbackFolder_).filePath(recordName);
-}
-
 QString LastFileRecord::read() const
 {
-    if (auto line = firstLine(filePath()))
-        return *line;
-    return firstLine(fallbackFilePath()).value_or(QString());
+    if (folder_.isEmpty())
+        return {};
+    return QFile::decodeName(boundedFirstLine(filePath()));
 }
 
 bool LastFileRecord::write(const QString& path) const
 {
-    if (writeLine(filePath(), path))
-        return true;
-    if (fallbackFolder_.isEmpty() || !QDir().mkpath(fallbackFolder_))
+    if (folder_.isEmpty() || !QDir().mkpath(folder_))
         return false;
-    return writeLine(fallbackFilePath(), path);
+    // A line break in the path would split it into another file's name at the next start.
+    const bool fitsOneLine = !path.contains(QLatin1Char('\n')) && !path.contains(QLatin1Char('\r'));
+    QSaveFile file(filePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray line = (fitsOneLine ? QFile::encodeName(path) : QByteArray()) + "\r\n";
+    if (file.write(line) != line.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString recordFolder(const QString& programFolder, const QString& installedBinFolder, const QString& configFolder)
+{
+    const QString program = QFileInfo(programFolder).canonicalFilePath();
+    const QString installed = QFileInfo(installedBinFolder).canonicalFilePath();
+    if (!program.isEmpty() && program == installed)
+        return configFolder;
+    const QByteArray name = QFile::encodeName(programFolder);
+    struct stat info{};
+    const bool writable =
+        ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(name.constData(), W_OK) == 0;
+    return writable ? programFolder : configFolder;
 }
 
 } // namespace velkarn::mainwindow

@@ -2,6 +2,7 @@
 
 #include "textform.h"
 
+#include <algorithm>
 #include <array>
 
 namespace velkarn::savestate {
@@ -10,24 +11,57 @@ namespace {
 
 constexpr int fullFp = 99;
 
-Status holdsAll(const FieldFile& file, std::span<const FieldValue> values)
+struct Watch {
+    std::string name;
+    SaveField field;
+    std::optional<int> shown;
+};
+
+// The checks every writing command makes on its one open, before anything else.
+Result<FieldFile> openForWriting(const std::filesystem::path& path, std::span<const SaveField> window,
+                                 std::span<const Watch> watches)
 {
-    for (const auto& value : values) {
-        if (auto fits = file.holds(value.field); !fits)
-            return fits;
+    auto file = FieldFile::open(path, FieldFile::Mode::ReadWrite);
+    if (!file)
+        return file;
+    if (auto state = file.value().isZsnesState(); !state)
+        return Result<FieldFile>::failure(state.error());
+    if (auto fits = file.value().holdsAll(window); !fits)
+        return Result<FieldFile>::failure(fits.error());
+    for (const auto& watch : watches) {
+        if (auto fits = file.value().holds(watch.field); !fits)
+            return Result<FieldFile>::failure(fits.error());
     }
-    return success();
+    return file;
 }
 
-// The last stage of every writing command: a file too short for any field is refused
-// before the backup is touched, and a backup that fails stops the write.
-Status backUpAndWrite(FieldFile& file, const std::filesystem::path& path, std::span<const FieldValue> values,
-                      bool backup)
+// Compares the watched fields with what the window showed. On a difference, also reads
+// the whole window so it can catch up without a second open.
+Result<WriteOutcome> findDrift(const FieldFile& file, std::span<const SaveField> window, std::span<const Watch> watches)
 {
-    if (auto fits = holdsAll(file, values); !fits)
-        return fits;
+    WriteOutcome outcome;
+    for (const auto& watch : watches) {
+        auto now = file.read(watch.field);
+        if (!now)
+            return Result<WriteOutcome>::failure(now.error());
+        if (watch.shown != now.value())
+            outcome.drifted.push_back({watch.name, watch.field, now.value()});
+    }
+    if (outcome.stale()) {
+        for (const auto& field : window) {
+            auto now = file.read(field);
+            if (!now)
+                return Result<WriteOutcome>::failure(now.error());
+            outcome.current.push_back(now.value());
+        }
+    }
+    return outcome;
+}
+
+Status backUpAndWrite(FieldFile& file, std::span<const FieldValue> values, bool backup)
+{
     if (backup) {
-        if (auto copied = makeBackup(path); !copied)
+        if (auto copied = makeBackup(file); !copied)
             return copied;
     }
     return file.write(values);
@@ -51,45 +85,89 @@ Result<std::vector<int>> readFields(const std::filesystem::path& path, std::span
     return values;
 }
 
-Status writeTexts(const std::filesystem::path& path, std::span<const TextField> texts, bool backup)
+Result<WriteOutcome> writeEdits(const std::filesystem::path& path, std::span<const SaveField> window,
+                                std::span<const BoxEdit> edits, bool backup)
 {
-    auto file = FieldFile::open(path, FieldFile::Mode::ReadWrite);
-    if (!file)
-        return Status::failure(file.error());
+    using R = Result<WriteOutcome>;
+    std::vector<Watch> watches;
+    watches.reserve(edits.size());
+    for (const auto& edit : edits)
+        watches.push_back({edit.name, edit.field, edit.shown});
 
-    // File faults first: a box left empty because the file could not be read is not the news.
-    for (const auto& text : texts) {
-        if (auto fits = file.value().holds(text.field); !fits)
-            return fits;
-    }
+    auto file = openForWriting(path, window, watches);
+    if (!file)
+        return R::failure(file.error());
+
+    // File faults come first: a box left empty because the file could not be read is not the news.
     std::vector<FieldValue> values;
-    values.reserve(texts.size());
-    for (const auto& [name, text, field] : texts) {
-        auto value = parse(text, field);
+    values.reserve(edits.size());
+    for (const auto& edit : edits) {
+        auto value = parse(edit.text, edit.field);
         if (!value)
-            return Status::failure(name + ": " + value.error());
-        values.push_back({field, value.value()});
+            return R::failure(edit.name + ": " + value.error());
+        values.push_back({edit.field, value.value(), edit.name});
     }
-    return backUpAndWrite(file.value(), path, values, backup);
+
+    auto outcome = findDrift(file.value(), window, watches);
+    if (!outcome || outcome.value().stale() || values.empty())
+        return outcome;
+    if (auto written = backUpAndWrite(file.value(), values, backup); !written)
+        return R::failure(written.error());
+    for (const auto& value : values)
+        outcome.value().written.push_back(value.value);
+    return outcome;
 }
 
-Result<Refilled> refillHpFp(const std::filesystem::path& path, Character character, bool backup)
+Result<WriteOutcome> refillHpFp(const std::filesystem::path& path, Character character,
+                                std::span<const SaveField> window, const RefillShown& shown, const RefillNames& names,
+                                bool backup)
 {
-    auto file = FieldFile::open(path, FieldFile::Mode::ReadWrite);
-    if (!file)
-        return Result<Refilled>::failure(file.error());
-    auto maximum = file.value().read(characterField(character, CharacterField::AvailableHP));
-    if (!maximum)
-        return Result<Refilled>::failure(maximum.error());
-
-    const std::array<FieldValue, 3> values{{
-        {characterField(character, CharacterField::HP), maximum.value()},
-        {partyField(PartyField::PartyFP), fullFp},
-        {partyField(PartyField::PartyAvailableFP), fullFp},
+    using R = Result<WriteOutcome>;
+    const SaveField hp = characterField(character, CharacterField::HP);
+    const SaveField maximumHp = characterField(character, CharacterField::AvailableHP);
+    const SaveField fp = partyField(PartyField::PartyFP);
+    const SaveField availableFp = partyField(PartyField::PartyAvailableFP);
+    // The maximum is watched too: HP must take the maximum the user saw, not one that
+    // changed behind the window.
+    const std::array<Watch, 4> watches{{
+        {names.hp, hp, shown.hp},
+        {names.maximumHp, maximumHp, shown.maximumHp},
+        {names.fp, fp, shown.fp},
+        {names.availableFp, availableFp, shown.availableFp},
     }};
-    if (auto written = backUpAndWrite(file.value(), path, values, backup); !written)
-        return Result<Refilled>::failure(written.error());
-    return Refilled{maximum.value(), fullFp, fullFp};
+
+    auto file = openForWriting(path, window, watches);
+    if (!file)
+        return R::failure(file.error());
+    auto outcome = findDrift(file.value(), window, watches);
+    if (!outcome || outcome.value().stale())
+        return outcome;
+
+    const int maximum = *shown.maximumHp;
+    const std::array<FieldValue, 3> values{{
+        {hp, maximum, names.hp},
+        {fp, fullFp, names.fp},
+        {availableFp, fullFp, names.availableFp},
+    }};
+    if (auto written = backUpAndWrite(file.value(), values, backup); !written)
+        return R::failure(written.error());
+    outcome.value().written = {maximum, fullFp, fullFp};
+    return outcome;
+}
+
+std::string driftMessage(std::span<const Drift> drifted)
+{
+    std::string list;
+    for (const auto& drift : drifted) {
+        if (!list.empty())
+            list += ", ";
+        list += drift.name;
+        list += " is now ";
+        list += format(drift.now);
+    }
+    return "The file changed on disk since it was read: " + list +
+           ". Nothing was written. The boxes you did not change now show what the file holds; "
+           "press the button again to write your changes.";
 }
 
 } // namespace velkarn::savestate

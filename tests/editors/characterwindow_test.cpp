@@ -53,7 +53,7 @@ TEST_F(CharacterWindowTest, EachWindowShowsItsOwnBlockUnderItsOwnLabels)
         CharacterWindow* window = open(entry);
         EXPECT_EQ(window->objectName(), QLatin1String(entry.objectName));
         EXPECT_EQ(window->windowTitle(), QLatin1String(entry.caption));
-        const auto block = savestate::characterBlock(entry.block);
+        const auto block = savestate::characterBlock(entry.character);
         for (const auto& row : rows) {
             const auto field = block[static_cast<std::size_t>(row.row)];
             QLineEdit* edit = box(window, textName(row));
@@ -124,11 +124,11 @@ TEST_F(CharacterWindowTest, BackupFollowsTheOptionForBothCommandsInEveryWindow)
                 fs::remove(bak);
                 // HP below its maximum and a level to change, so either command writes something.
                 Bytes before = makeState(5);
-                put(before, savestate::characterField(entry.block, savestate::CharacterField::HP), 1);
-                put(before, savestate::characterField(entry.block, savestate::CharacterField::AvailableHP), 50);
+                put(before, savestate::characterField(entry.character, savestate::CharacterField::HP), 1);
+                put(before, savestate::characterField(entry.character, savestate::CharacterField::AvailableHP), 50);
                 writeAll(state, before);
                 CharacterWindow* window = open(entry, backup);
-                const int level = get(before, savestate::characterField(entry.block, savestate::CharacterField::Level));
+                const int level = get(before, savestate::characterField(entry.character, savestate::CharacterField::Level));
                 retype(window, "Text2", QString::number((level + 1) % 256));
                 click(window, command);
                 const std::string where = std::string(entry.caption) + " " + command;
@@ -146,8 +146,8 @@ TEST_F(CharacterWindowTest, BackupFollowsTheOptionForBothCommandsInEveryWindow)
 TEST_F(CharacterWindowTest, MaxHpFpRefillsFromTheFileInEveryWindow)
 {
     for (const auto& entry : characters) {
-        const auto hp = savestate::characterField(entry.block, savestate::CharacterField::HP);
-        const auto maxHp = savestate::characterField(entry.block, savestate::CharacterField::AvailableHP);
+        const auto hp = savestate::characterField(entry.character, savestate::CharacterField::HP);
+        const auto maxHp = savestate::characterField(entry.character, savestate::CharacterField::AvailableHP);
         Bytes before = makeState(11);
         put(before, hp, 12);
         put(before, maxHp, 40);
@@ -176,7 +176,7 @@ TEST_F(CharacterWindowTest, EveryBadTextInEveryBoxIsRefusedWithNothingLost)
     writeAll(savestate::backupPath(state), Bytes{9, 9});
     for (const auto& entry : characters) {
         CharacterWindow* window = open(entry, true);
-        const auto block = savestate::characterBlock(entry.block);
+        const auto block = savestate::characterBlock(entry.character);
         for (const auto& row : rows) {
             if (row.row == savestate::Row::Experience)
                 continue; // read-only

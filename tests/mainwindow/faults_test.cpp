@@ -5,6 +5,7 @@
 #include "savestate/fieldfile.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
+#include "support/unprivileged.h"
 #include "support/windows.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,7 +29,7 @@ struct Fault {
     const char* name;
     std::function<void(const fs::path& state)> apply;
     const char* says;
-    bool needsNonRoot = false;
+    bool unprivileged = false;
 };
 
 // One byte short of the last field any command writes (the party's available FP, which
@@ -36,15 +38,19 @@ const Fault faults[] = {
     {"deleted", [](const fs::path& p) { fs::remove(p); }, "does not exist"},
     {"replaced by a folder", [](const fs::path& p) { fs::remove(p); fs::create_directory(p); }, "is a folder"},
     {"truncated", [](const fs::path& p) { fs::resize_file(p, 132294 - 1); }, "too short"},
-    {"read-only", [](const fs::path& p) { fs::permissions(p, fs::perms::owner_read); }, "cannot be opened for writing",
+    {"read-only", [](const fs::path& p) { fs::permissions(p, fs::perms(0444)); }, "cannot be opened for writing",
      true},
+    {"not readable", [](const fs::path& p) { fs::permissions(p, fs::perms(0200)); }, "is not readable", true},
     {"backup path taken by a folder", [](const fs::path& p) { fs::create_directory(savestate::backupPath(p)); },
-     "could not be written"},
+     "could not be written: a folder has that name"},
+    {"not a ZSNES state", [](const fs::path& p) { writeAll(p, Bytes(300'000, 0)); }, "is not a ZSNES save state"},
 };
 
 class FaultsTest : public ::testing::Test {
 protected:
     void TearDown() override { closeAllWindows(); }
+
+    std::string tryFault(const Fault& fault);
 
     std::unique_ptr<Form1> startOn(const fs::path& state)
     {
@@ -74,48 +80,66 @@ protected:
     FakePrompt prompt;
 };
 
+// Runs every command on the fault (as whichever user runs it: the folder lets anyone in) and returns what went wrong, empty when all is well.
+std::string FaultsTest::tryFault(const Fault& fault)
+{
+    std::string problems;
+    const auto expect = [&](bool ok, const std::string& what) {
+        if (!ok)
+            problems += what + "\n";
+    };
+    const fs::path state = folder.file("fault.zst");
+    writeAll(state, makeState(4));
+    auto form = startOn(state);
+    fault.apply(state);
+    const auto before = snapshot();
+
+    const auto expectOneMessage = [&](const char* command) {
+        const std::string where = std::string(fault.name) + ", " + command;
+        expect(messages.texts.size() == 1, where + ": " + messages.texts.join(" | ").toStdString());
+        if (!messages.texts.isEmpty())
+            expect(messages.texts[0].contains(QLatin1String(fault.says)), where + ": " + messages.texts[0].toStdString());
+        expect(snapshot() == before, where + ": files changed");
+        messages.texts.clear();
+    };
+
+    // Each command has a change to write, so each reaches its backup and its write.
+    retype(form.get(), "Text1", "123");
+    click(form.get(), "Command2");
+    expectOneMessage("Save");
+
+    const bool opens = QString(fault.says) != "does not exist" && QString(fault.says) != "is a folder" &&
+                       QString(fault.says) != "too short" && QString(fault.says) != "is not readable";
+    trigger(form.get(), "menucharactersmario");
+    QWidget* mario = topLevel("mario");
+    if (mario == nullptr)
+        return problems + "Mario did not open\n";
+    if (opens)
+        expect(messages.texts.isEmpty(), std::string(fault.name) + ": opening Mario said something");
+    else
+        expectOneMessage("opening Mario");
+    messages.texts.clear();
+    retype(mario, "Text2", "7");
+    click(mario, "Command1");
+    expectOneMessage("Edit It!");
+    click(mario, "Command2");
+    expectOneMessage("Max HP/FP");
+    mario->close();
+    return problems;
+}
+
 TEST_F(FaultsTest, EveryCommandReportsEveryFaultAndChangesNothing)
 {
-    const bool root = ::geteuid() == 0;
+    fs::permissions(folder.path(), fs::perms(0777));
     for (const Fault& fault : faults) {
-        if (fault.needsNonRoot && root)
-            continue; // root writes through permissions; the core test covers this as a normal user
-        const fs::path state = folder.file("fault.zst");
-        writeAll(state, makeState(4));
-        auto form = startOn(state);
-        fault.apply(state);
-        const auto before = snapshot();
-
-        const auto expectOneMessage = [&](const char* command) {
-            ASSERT_EQ(messages.texts.size(), 1) << fault.name << ", " << command;
-            EXPECT_TRUE(messages.texts[0].contains(QLatin1String(fault.says)))
-                << fault.name << ", " << command << ": " << messages.texts[0].toStdString();
-            EXPECT_EQ(snapshot(), before) << fault.name << ", " << command;
-            messages.texts.clear();
-        };
-
-        click(form.get(), "Command2");
-        expectOneMessage("Save");
-
-        const bool opens = QString(fault.says) != "does not exist" && QString(fault.says) != "is a folder" &&
-                           QString(fault.says) != "too short";
-        trigger(form.get(), "menucharactersmario");
-        QWidget* mario = topLevel("mario");
-        ASSERT_NE(mario, nullptr);
-        if (opens)
-            EXPECT_TRUE(messages.texts.isEmpty()) << fault.name;
-        else
-            expectOneMessage("opening Mario");
-        messages.texts.clear();
-        click(mario, "Command1");
-        expectOneMessage("Edit It!");
-        click(mario, "Command2");
-        expectOneMessage("Max HP/FP");
-        mario->close();
-
-        form.reset();
+        // Permission faults run as an unprivileged user: root writes through permissions.
+        const std::string problems =
+            fault.unprivileged ? asUnprivilegedUser([&] { return tryFault(fault); }) : tryFault(fault);
+        EXPECT_EQ(problems, "") << fault.name;
+        closeAllWindows();
         fs::remove_all(folder.path());
         fs::create_directories(folder.path());
+        fs::permissions(folder.path(), fs::perms(0777));
     }
 }
 
@@ -142,7 +166,7 @@ TEST_F(FaultsTest, StartupRestoresExactlyTheValidRememberedPaths)
         {"LF", oddBytes + "\n", QString::fromStdString(odd), "4321"},
         {"no line ending", oddBytes, QString::fromStdString(odd), "4321"},
         {"second line ignored", oddBytes + "\r\n/elsewhere\r\n", QString::fromStdString(odd), "4321"},
-        {"1 MiB line", QByteArray(1 << 20, 'a') + "\r\n", QString(1 << 20, 'a'), "0"},
+        {"1 MiB line: no path is that long", QByteArray(1 << 20, 'a') + "\r\n", "", "0"},
         {"binary bytes", QByteArray("\x00\xff\x01\xfe/x", 6), QString(), "0"},
     };
     for (const Case& c : cases) {
@@ -167,31 +191,62 @@ TEST_F(FaultsTest, StartupRestoresExactlyTheValidRememberedPaths)
 namespace {
 
 using velkarn::mainwindow::LastFileRecord;
+using velkarn::mainwindow::recordFolder;
 
-TEST(LastFileRecordPlaces, BesideTheProgramWhenItCanElseInTheConfigFolder)
+QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+TEST(LastFileRecordPlaces, OneFolderChosenByHowTheProgramRuns)
 {
     TempFolder folder;
-    const QString beside = QString::fromStdString((folder.path() / "bin").string());
-    const QString config = QString::fromStdString((folder.path() / "config/velkarn").string());
-    fs::create_directories(folder.path() / "bin");
+    fs::permissions(folder.path(), fs::perms(0777));
+    fs::create_directories(folder.path() / "build");
+    fs::create_directories(folder.path() / "usr/bin");
+    writeAll(folder.path() / "not-a-folder", Bytes{1});
+    const QString config = qpath(folder.path() / "config/velkarn");
+    const QString bin = qpath(folder.path() / "usr/bin");
 
-    LastFileRecord writable(beside, config);
-    ASSERT_TRUE(writable.write("/saves/a.zst"));
+    struct Case {
+        const char* name;
+        QString program;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a build or portable copy", qpath(folder.path() / "build"), qpath(folder.path() / "build")},
+        {"installed, even for root", bin, config},
+        {"installed, reached through another spelling", qpath(folder.path() / "usr/../usr/bin"), config},
+        {"no folder to write in", qpath(folder.path() / "not-a-folder"), config},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recordFolder(c.program, bin, config), c.expected) << c.name;
+
+    // A folder this user may not write in, as a normal user meets it.
+    const std::string answer = asUnprivilegedUser(
+        [&] { return recordFolder(qpath(folder.path() / "build"), bin, config).toStdString(); });
+    EXPECT_EQ(answer, config.toStdString());
+}
+
+TEST(LastFileRecordPlaces, WritesOneLineWholeAndReadsOnlyWhatCanBeAPath)
+{
+    TempFolder folder;
+    const LastFileRecord record(qpath(folder.path() / "config/velkarn"));
+    ASSERT_TRUE(record.write("/saves/a.zst"));
     const std::string line = "/saves/a.zst\r\n";
-    EXPECT_EQ(readAll(writable.filePath().toStdString()), Bytes(line.begin(), line.end()));
-    EXPECT_FALSE(fs::exists(config.toStdString()));
+    EXPECT_EQ(readAll(record.filePath().toStdString()), Bytes(line.begin(), line.end()));
+    EXPECT_EQ(record.read(), "/saves/a.zst");
 
-    // A program folder that cannot take the record (a file stands where the folder would be,
-    // which stops root as surely as a read-only folder stops a user).
-    writeAll(folder.path() / "installed", Bytes{1});
-    LastFileRecord installed(QString::fromStdString((folder.path() / "installed").string()), config);
-    ASSERT_TRUE(installed.write("/saves/b.zst"));
-    EXPECT_TRUE(fs::exists(installed.fallbackFilePath().toStdString()));
-    EXPECT_EQ(installed.read(), "/saves/b.zst");
+    // A path with a line break would come back as another file: it is not remembered.
+    ASSERT_TRUE(record.write("/saves/two\nlines.zst"));
+    EXPECT_EQ(readAll(record.filePath().toStdString()), (Bytes{'\r', '\n'}));
+    EXPECT_EQ(record.read(), "");
 
-    // Reading prefers the record beside the program.
-    LastFileRecord both(beside, config);
-    EXPECT_EQ(both.read(), "/saves/a.zst");
+    // Neither a pipe nor a device is read: nothing can stall or flood the start.
+    const fs::path recordFile = record.filePath().toStdString();
+    fs::remove(recordFile);
+    ASSERT_EQ(::mkfifo(recordFile.c_str(), 0644), 0);
+    EXPECT_EQ(record.read(), "");
+    fs::remove(recordFile);
+    fs::create_symlink("/dev/zero", recordFile);
+    EXPECT_EQ(record.read(), "");
 }
 
 } // namespace

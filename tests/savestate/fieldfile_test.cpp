@@ -1,6 +1,7 @@
 #include "savestate/commands.h"
 #include "savestate/fieldfile.h"
 #include "support/statefile.h"
+#include "support/unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -115,70 +116,108 @@ TEST_F(FieldFileTest, OpeningNeverCreatesAndNamesTheFault)
     EXPECT_NE(folderOpen.error().find("is a folder"), std::string::npos);
 }
 
-TEST_F(FieldFileTest, AWriteProtectedFileStillReads)
+TEST_F(FieldFileTest, PermissionsAreNamedForWhatIsMissing)
 {
-    fs::permissions(state, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const auto reader = FieldFile::open(state, FieldFile::Mode::Read);
-    EXPECT_TRUE(reader.ok());
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes through permissions; the refusal is checked as a normal user";
-    const auto writer = FieldFile::open(state, FieldFile::Mode::ReadWrite);
-    ASSERT_FALSE(writer.ok());
-    EXPECT_NE(writer.error().find("cannot be opened for writing"), std::string::npos);
+    // As another user, in a folder that user may enter: a file it may only read still shows
+    // its values and refuses writing; a file it may not read says so.
+    fs::permissions(folder.path(), fs::perms(0755));
+    const fs::path readOnly = folder.file("read-only.zst");
+    const fs::path secret = folder.file("secret.zst");
+    writeAll(readOnly, original);
+    writeAll(secret, original);
+    fs::permissions(readOnly, fs::perms(0444));
+    fs::permissions(secret, fs::perms(0200));
+
+    const std::string answer = asUnprivilegedUser([&] {
+        std::string seen;
+        const auto reader = FieldFile::open(readOnly, FieldFile::Mode::Read);
+        seen += reader.ok() ? "reads|" : "no read: " + reader.error() + "|";
+        const auto writer = FieldFile::open(readOnly, FieldFile::Mode::ReadWrite);
+        seen += writer.ok() ? "writes|" : writer.error() + "|";
+        const auto hidden = FieldFile::open(secret, FieldFile::Mode::ReadWrite);
+        seen += hidden.ok() ? "opens" : hidden.error();
+        return seen;
+    });
+    EXPECT_NE(answer.find("reads|"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("read-only.zst\" cannot be opened for writing: Permission denied."), std::string::npos)
+        << answer;
+    EXPECT_NE(answer.find("secret.zst\" is not readable: Permission denied."), std::string::npos) << answer;
+    EXPECT_EQ(readAll(readOnly), original);
 }
 
-TEST_F(FieldFileTest, WriteTextsIsAllOrNothing)
+TEST_F(FieldFileTest, WriteEditsIsAllOrNothing)
 {
-    const std::vector<TextField> texts{{"Coins", "1000", coins}, {"Cookies Stored", "256", cookies}};
-    const auto refused = writeTexts(state, texts, true);
+    const SaveField window[] = {coins, cookies};
+    const std::vector<BoxEdit> edits{{"Coins", coins, get(original, coins), "1000"},
+                                     {"Cookies Stored", cookies, get(original, cookies), "256"}};
+    const auto refused = writeEdits(state, window, edits, true);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), "Cookies Stored: \"256\" is out of range. Enter a whole number from 0 to 255.");
     EXPECT_EQ(readAll(state), original);
     EXPECT_FALSE(fs::exists(backupPath(state)));
 
-    const std::vector<TextField> good{{"Coins", "1000", coins}, {"Cookies Stored", "12.5", cookies}};
-    ASSERT_TRUE(writeTexts(state, good, false).ok());
+    const std::vector<BoxEdit> good{{"Coins", coins, get(original, coins), "1000"},
+                                    {"Cookies Stored", cookies, get(original, cookies), "12.5"}};
+    const auto written = writeEdits(state, window, good, false);
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(written.value().written, (std::vector<int>{1000, 12}));
     const Bytes after = readAll(state);
+    EXPECT_EQ(changedPositions(original, after), (std::vector<std::int64_t>{132291, 132292, 282125}));
     EXPECT_EQ(get(after, coins), 1000);
     EXPECT_EQ(get(after, cookies), 12);
     EXPECT_FALSE(fs::exists(backupPath(state)));
+}
+
+TEST_F(FieldFileTest, NothingToWriteWritesNothingButStillChecksTheFile)
+{
+    const SaveField window[] = {coins, cookies};
+    writeAll(backupPath(state), Bytes{1, 2, 3});
+    const auto nothing = writeEdits(state, window, {}, true);
+    ASSERT_TRUE(nothing.ok()) << nothing.error();
+    EXPECT_EQ(readAll(state), original);
+    EXPECT_EQ(readAll(backupPath(state)), (Bytes{1, 2, 3})); // no backup either
+
+    // The window's fields must all fit even when none of them changed.
+    fs::resize_file(state, 282125 - 1);
+    const auto refused = writeEdits(state, window, {}, true);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("too short"), std::string::npos) << refused.error();
 }
 
 TEST_F(FieldFileTest, BackupHoldsTheFileAsItWasAndReplacesAnOlderCopy)
 {
     EXPECT_EQ(backupPath(state).filename(), "slot 1, test.zst.bak");
     writeAll(backupPath(state), Bytes{1, 2, 3});
-    const std::vector<TextField> texts{{"Coins", "5", coins}};
-    ASSERT_TRUE(writeTexts(state, texts, true).ok());
+    const SaveField window[] = {coins};
+    const std::vector<BoxEdit> edits{{"Coins", coins, get(original, coins), "5"}};
+    ASSERT_TRUE(writeEdits(state, window, edits, true).ok());
     EXPECT_EQ(readAll(backupPath(state)), original);
     EXPECT_EQ(get(readAll(state), coins), 5);
-}
-
-TEST_F(FieldFileTest, ABackupThatCannotBeMadeStopsTheWrite)
-{
-    fs::create_directory(backupPath(state));
-    const std::vector<TextField> texts{{"Coins", "5", coins}};
-    const auto refused = writeTexts(state, texts, true);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_NE(refused.error().find(".bak"), std::string::npos) << refused.error();
-    EXPECT_EQ(readAll(state), original);
-    EXPECT_TRUE(fs::is_directory(backupPath(state)));
+    EXPECT_EQ(fs::status(backupPath(state)).permissions(), fs::status(state).permissions());
 }
 
 TEST_F(FieldFileTest, RefillSetsHpToMaximumAndBothFpBytesTo99)
 {
-    put(original, characterField(Character::Mario, CharacterField::HP), 12);
-    put(original, characterField(Character::Mario, CharacterField::AvailableHP), 40);
+    const SaveField hp = characterField(Character::Mario, CharacterField::HP);
+    const SaveField maximum = characterField(Character::Mario, CharacterField::AvailableHP);
+    put(original, hp, 12);
+    put(original, maximum, 40);
     writeAll(state, original);
+    const auto block = characterBlock(Character::Mario);
+    const auto refill = [&](const Bytes& shownFrom) {
+        const RefillShown shown{get(shownFrom, hp), get(shownFrom, maximum), get(shownFrom, partyFp),
+                                get(shownFrom, partyField(PartyField::PartyAvailableFP))};
+        return refillHpFp(state, Character::Mario, block, shown, {"HP", "Max HP", "FP", "Max FP"}, false);
+    };
 
-    const auto once = refillHpFp(state, Character::Mario, false);
+    const auto once = refill(original);
     ASSERT_TRUE(once.ok()) << once.error();
-    EXPECT_EQ(once.value().hp, 40);
+    EXPECT_EQ(once.value().written, (std::vector<int>{40, 99, 99}));
     const Bytes afterOnce = readAll(state);
     EXPECT_EQ(changedPositions(original, afterOnce), (std::vector<std::int64_t>{132117, 132293, 132294}));
     EXPECT_EQ(get(afterOnce, partyFp), 99);
 
-    ASSERT_TRUE(refillHpFp(state, Character::Mario, false).ok());
+    ASSERT_TRUE(refill(afterOnce).ok());
     EXPECT_EQ(readAll(state), afterOnce);
 }
 

@@ -1,0 +1,230 @@
+// What can stand in the way of a write, and what each writing command does about it: the
+// user is told, the state file and every other file are as they should be, the previous
+// backup is whole and nothing is left behind.
+#include "savestate/commands.h"
+#include "support/failingcalls.h"
+#include "support/statefile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace velkarn::savestate;
+using namespace velkarn::testing;
+namespace fs = std::filesystem;
+using Call = FailingCalls::Call;
+
+const SaveField coins = partyField(PartyField::Coins);
+const SaveField frogCoins = partyField(PartyField::FrogCoins);
+const SaveField cookies = partyField(PartyField::CookiesStored);
+const SaveField marioHp = characterField(Character::Mario, CharacterField::HP);
+const SaveField marioMaxHp = characterField(Character::Mario, CharacterField::AvailableHP);
+const SaveField partyFp = partyField(PartyField::PartyFP);
+const SaveField partyMaxFp = partyField(PartyField::PartyAvailableFP);
+
+struct Command {
+    const char* name;
+    // Runs the command as a window that showed `shown` would; returns the message, empty on success.
+    std::function<std::string(const fs::path& state, const Bytes& shown)> run;
+    std::vector<std::int64_t> changes; // the positions a successful run changes
+};
+
+std::string outcomeText(const Result<WriteOutcome>& outcome)
+{
+    if (!outcome)
+        return outcome.error();
+    return outcome.value().stale() ? driftMessage(outcome.value().drifted) : std::string();
+}
+
+const Command commands[] = {
+    {"Save",
+     [](const fs::path& state, const Bytes& shown) {
+         const SaveField window[] = {coins, frogCoins, cookies};
+         const std::vector<BoxEdit> edits{{"Coins", coins, get(shown, coins), "1234"},
+                                          {"Frog Coins", frogCoins, get(shown, frogCoins), "-7"}};
+         return outcomeText(writeEdits(state, window, edits, true));
+     },
+     {132291, 132292, 132295, 132296}},
+    {"Max HP/FP",
+     [](const fs::path& state, const Bytes& shown) {
+         const RefillShown values{get(shown, marioHp), get(shown, marioMaxHp), get(shown, partyFp),
+                                  get(shown, partyMaxFp)};
+         return outcomeText(refillHpFp(state, Character::Mario, characterBlock(Character::Mario), values,
+                                       {"Mario HP", "Mario Available HP", "Mario FP", "Mario Available FP"}, true));
+     },
+     {132117, 132118, 132293, 132294}},
+};
+
+struct Failure {
+    Call call;
+    int nth;
+    int error;
+    bool sticky = false;
+};
+
+struct Situation {
+    const char* name;
+    std::function<void(const fs::path& state, const fs::path& other)> setUp;
+    std::optional<Failure> failure;
+    const char* says;           // empty: the command succeeds
+    bool regular = true;        // the state path still names a regular file to compare
+    enum class Backup { Old, Taken, Other } backup = Backup::Old; // what ".bak" holds afterwards
+};
+
+const Bytes oldBackup{7, 7, 7};
+
+// Backup is on in every case, and a previous ".bak" exists unless a case puts something
+// else at that name. The first fsync is the backup copy's, the next the state file's.
+const Situation situations[] = {
+    {"symbolic link at .bak",
+     [](const fs::path& s, const fs::path& other) { fs::remove(backupPath(s)); fs::create_symlink(other, backupPath(s)); },
+     {}, "", true, Situation::Backup::Taken},
+    {"hard link at .bak",
+     [](const fs::path& s, const fs::path& other) { fs::remove(backupPath(s)); fs::create_hard_link(other, backupPath(s)); },
+     {}, "", true, Situation::Backup::Taken},
+    {"dangling link at .bak",
+     [](const fs::path& s, const fs::path&) {
+         fs::remove(backupPath(s));
+         fs::create_symlink(s.parent_path() / "nowhere" , backupPath(s));
+     },
+     {}, "", true, Situation::Backup::Taken},
+    {"link back to the state file at .bak",
+     [](const fs::path& s, const fs::path&) { fs::remove(backupPath(s)); fs::create_symlink(s.filename(), backupPath(s)); },
+     {}, "", true, Situation::Backup::Taken},
+    {"folder at .bak",
+     [](const fs::path& s, const fs::path&) { fs::remove(backupPath(s)); fs::create_directory(backupPath(s)); },
+     {}, "could not be written: a folder has that name", true, Situation::Backup::Other},
+    {"disk full during the backup", {}, Failure{Call::Write, 0, ENOSPC}, "could not be written: the disk is full"},
+    {"backup never reaches the disk", {}, Failure{Call::Fsync, 0, EIO}, "could not be written: Input/output error"},
+    {"backup rename fails", {}, Failure{Call::Rename, 0, EIO}, "could not be written: Input/output error"},
+    // Failures after the backup was taken: the new backup stays, the state file is put back.
+    {"second field write fails", {}, Failure{Call::PWrite, 1, ENOSPC},
+     "failed: the disk is full. The values already written were put back", true, Situation::Backup::Taken},
+    {"state file never reaches the disk", {}, Failure{Call::Fsync, 1, EIO},
+     "Flushing the file", true, Situation::Backup::Taken},
+    {"changed on disk",
+     [](const fs::path& s, const fs::path&) {
+         Bytes now = readAll(s);
+         put(now, coins, 31000);
+         put(now, marioHp, 31000);
+         writeAll(s, now);
+     },
+     {}, "The file changed on disk since it was read: "},
+    {"not a ZSNES state",
+     [](const fs::path& s, const fs::path&) {
+         Bytes now = readAll(s);
+         now[0] = 'X';
+         writeAll(s, now);
+     },
+     {}, "is not a ZSNES save state"},
+    {"named pipe", [](const fs::path& s, const fs::path&) { fs::remove(s); ::mkfifo(s.c_str(), 0644); }, {},
+     "is a named pipe, not a state file", false},
+    {"device", [](const fs::path& s, const fs::path&) { fs::remove(s); fs::create_symlink("/dev/null", s); }, {},
+     "is a character device, not a state file", false},
+};
+
+TEST(SafeWrites, EverySituationTimesEveryWritingCommand)
+{
+    for (const Command& command : commands) {
+        for (const Situation& situation : situations) {
+            const std::string where = std::string(command.name) + ", " + situation.name;
+            TempFolder folder;
+            const fs::path state = folder.file("slot.zst");
+            const fs::path other = folder.file("unrelated.zst");
+            const Bytes shown = makeState(21);
+            const Bytes unrelated = makeState(22);
+            writeAll(state, shown);
+            writeAll(other, unrelated);
+            writeAll(backupPath(state), oldBackup);
+            if (situation.setUp)
+                situation.setUp(state, other);
+            const Bytes before = situation.regular ? readAll(state) : Bytes{};
+
+            std::string message;
+            {
+                std::unique_ptr<FailingCalls> failing;
+                if (situation.failure) {
+                    const Failure& f = *situation.failure;
+                    failing = std::make_unique<FailingCalls>(f.call, f.nth, f.error, f.sticky);
+                }
+                message = command.run(state, shown);
+            }
+
+            const std::string says = situation.says;
+            if (says.empty()) {
+                EXPECT_EQ(message, "") << where;
+                EXPECT_EQ(changedPositions(before, readAll(state)), command.changes) << where;
+            } else {
+                EXPECT_NE(message.find(says), std::string::npos) << where << ": " << message;
+                if (situation.regular) {
+                    EXPECT_EQ(readAll(state), before) << where;
+                }
+            }
+            if (situation.backup == Situation::Backup::Old) {
+                EXPECT_EQ(readAll(backupPath(state)), oldBackup) << where;
+            } else if (situation.backup == Situation::Backup::Taken) {
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backupPath(state)))) << where;
+                EXPECT_EQ(readAll(backupPath(state)), before) << where;
+            }
+            EXPECT_EQ(readAll(other), unrelated) << where;
+            EXPECT_FALSE(fs::exists(folder.file("nowhere"))) << where;
+            for (const auto& entry : fs::directory_iterator(folder.path()))
+                EXPECT_NE(entry.path().filename().string().front(), '.') << where << ": left " << entry.path();
+        }
+    }
+}
+
+TEST(SafeWrites, AFailedPutBackNamesTheFieldsThatNowHoldNewValues)
+{
+    TempFolder folder;
+    const fs::path state = folder.file("slot.zst");
+    const Bytes shown = makeState(23);
+    writeAll(state, shown);
+    std::string message;
+    {
+        // The second write fails, and so does every write after it, the put-back included.
+        FailingCalls failing(Call::PWrite, 1, EIO, true);
+        message = commands[0].run(state, shown);
+    }
+    EXPECT_NE(message.find("Putting back the earlier values failed too, so these may now hold new values: Coins, Frog Coins."),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("Input/output error"), std::string::npos) << message;
+}
+
+TEST(SafeWrites, OnlyTheChangedFieldsAreComparedAndTheWindowCatchesUp)
+{
+    TempFolder folder;
+    const fs::path state = folder.file("slot.zst");
+    const Bytes shown = makeState(24);
+    Bytes now = shown;
+    put(now, cookies, 77); // changed on disk, but the user edits only coins
+    writeAll(state, now);
+
+    const SaveField window[] = {coins, frogCoins, cookies};
+    const std::vector<BoxEdit> edits{{"Coins", coins, get(shown, coins), "10"}};
+    const auto written = writeEdits(state, window, edits, false);
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_FALSE(written.value().stale());
+    EXPECT_EQ(get(readAll(state), cookies), 77);
+    EXPECT_EQ(get(readAll(state), coins), 10);
+
+    // A box never filled from the file has seen nothing there: the command reports the
+    // file's values instead of writing over them blind.
+    const std::vector<BoxEdit> blind{{"Frog Coins", frogCoins, std::nullopt, "5"}};
+    const auto refused = writeEdits(state, window, blind, false);
+    ASSERT_TRUE(refused.ok()) << refused.error();
+    ASSERT_TRUE(refused.value().stale());
+    EXPECT_EQ(refused.value().current, (std::vector<int>{10, get(shown, frogCoins), 77}));
+    EXPECT_EQ(driftMessage(refused.value().drifted).substr(0, 60),
+              "The file changed on disk since it was read: Frog Coins is no");
+}
+
+} // namespace
