@@ -282,6 +282,30 @@ def scenario(session, exe_dir, state):
     check(get(refilled, PARTY_FP) == 99 and get(refilled, PARTY_AVAILABLE_FP) == 99, "FP bytes are not 99")
     session.shot("refilled")
 
+    # The emulator saves over the slot while Mario is open: an edit of a field it changed is
+    # refused with the new value named, then written knowingly; its other change stays.
+    agility, attack = (MARIO + 5, 1), (MARIO + 6, 1)
+    outside = bytearray(refilled)
+    put(outside, agility, 201)
+    put(outside, attack, 202)
+    with open(state, "r+b") as f:
+        f.write(outside)
+    for _ in range(4):
+        session.keys("shift+Tab")  # Max HP/FP -> Text11 -> Text10 -> Text9 -> Text8
+    session.type("150")
+    session.keys("Tab", "Tab", "Tab", "Tab", "Tab", "space")
+    text = session.message()
+    check("changed on disk" in text and "Mario Attack is now 202" in text, "stale edit message: %r" % text)
+    check(read(state) == bytes(outside), "a stale edit changed the file")
+    session.keys("space")  # Edit It! again
+    check("Cheated!" in session.message(), "no Cheated! after the knowing edit")
+    after_stale = read(state)
+    check(get(after_stale, attack) == 150 and get(after_stale, agility) == 201,
+          "after the knowing edit: attack %d, agility %d" % (get(after_stale, attack), get(after_stale, agility)))
+    check(changed(bytes(outside), after_stale) == [attack[0]], "the knowing edit changed more")
+    session.shot("stale")
+    session.keys("shift+Tab")  # Edit It! -> Max HP/FP
+
     # A bad text: a message naming the box, the file byte for byte as it was.
     backup_before = read(state + ".bak")
     for _ in range(4):
@@ -290,7 +314,7 @@ def scenario(session, exe_dir, state):
     session.keys("Tab", "Tab", "Tab", "Tab", "Tab", "space")
     text = session.message()
     check("Mario Attack" in text and "not a number" in text, "bad text message: %r" % text)
-    check(read(state) == refilled, "a refused edit changed the file")
+    check(read(state) == after_stale, "a refused edit changed the file")
     check(read(state + ".bak") == backup_before, "a refused edit changed the backup")
     session.shot("refused")
 

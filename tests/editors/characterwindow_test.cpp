@@ -5,6 +5,7 @@
 #include "support/statefile.h"
 #include "support/windows.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 
@@ -235,6 +236,123 @@ TEST_F(CharacterWindowTest, FileFaultsAreReportedAndTheFileIsNeverCreatedOrExten
     }
     EXPECT_EQ(readAll(state), shortState);
     EXPECT_FALSE(fs::exists(savestate::backupPath(state)));
+}
+
+} // namespace
+
+namespace {
+
+using namespace velkarn;
+using namespace velkarn::testing;
+using editors::characters;
+
+// The emulator saves over the slot while the window is open.
+class StaleCharacterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        put(original, level, 10);
+        put(original, attack, 20);
+        put(original, experience, 300);
+        writeAll(state, original);
+        returnTo = std::make_unique<QWidget>();
+        mario = new editors::CharacterWindow(characters[0], QString::fromStdString(state.string()), true, messages,
+                                             returnTo.get());
+        mario->show();
+    }
+    void TearDown() override { closeAllWindows(); }
+
+    void emulatorSaves(int newAttack, int newExperience)
+    {
+        Bytes now = readAll(state);
+        put(now, attack, newAttack);
+        put(now, experience, newExperience);
+        writeAll(state, now);
+    }
+
+    const savestate::SaveField level = savestate::characterField(savestate::Character::Mario, savestate::CharacterField::Level);
+    const savestate::SaveField attack = savestate::characterField(savestate::Character::Mario, savestate::CharacterField::Attack);
+    const savestate::SaveField experience =
+        savestate::characterField(savestate::Character::Mario, savestate::CharacterField::Experience);
+    TempFolder folder;
+    fs::path state = folder.file("slot.zst");
+    Bytes original = makeState(31);
+    FakeMessages messages;
+    std::unique_ptr<QWidget> returnTo;
+    editors::CharacterWindow* mario = nullptr;
+};
+
+TEST_F(StaleCharacterTest, AnEditWritesOnlyWhatTheUserChangedAndTheOutsideChangeSurvives)
+{
+    emulatorSaves(55, 4000);
+    retype(mario, "Text2", "11"); // Level
+    click(mario, "Command1");
+    EXPECT_EQ(messages.texts, QStringList{"Cheated!"});
+    const Bytes after = readAll(state);
+    EXPECT_EQ(get(after, level), 11);
+    EXPECT_EQ(get(after, attack), 55);       // the emulator's save stands
+    EXPECT_EQ(get(after, experience), 4000); // the read-only box is never written
+}
+
+TEST_F(StaleCharacterTest, AnEditOverAFieldThatChangedOnDiskIsRefusedUntilPressedAgain)
+{
+    emulatorSaves(55, 4000);
+    retype(mario, "Text8", "99"); // Attack, which the emulator also changed
+    click(mario, "Command1");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("The file changed on disk since it was read: Mario Attack is now 55."))
+        << messages.texts[0].toStdString();
+    EXPECT_EQ(get(readAll(state), attack), 55);
+    EXPECT_FALSE(fs::exists(savestate::backupPath(state)));
+    EXPECT_EQ(box(mario, "Text8")->text(), "99");   // the user's typing stays
+    EXPECT_EQ(box(mario, "Text1")->text(), "4000"); // untouched boxes catch up
+
+    messages.texts.clear();
+    click(mario, "Command1"); // now knowingly
+    EXPECT_EQ(messages.texts, QStringList{"Cheated!"});
+    EXPECT_EQ(get(readAll(state), attack), 99);
+}
+
+TEST_F(StaleCharacterTest, MaxHpFpRefusesAMaximumThatChangedOnDisk)
+{
+    const auto maxHp = savestate::characterField(savestate::Character::Mario, savestate::CharacterField::AvailableHP);
+    const auto hp = savestate::characterField(savestate::Character::Mario, savestate::CharacterField::HP);
+    Bytes now = readAll(state);
+    put(now, maxHp, 500);
+    writeAll(state, now);
+    click(mario, "Command2");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("Mario Available HP is now 500")) << messages.texts[0].toStdString();
+    EXPECT_EQ(readAll(state), now);
+    messages.texts.clear();
+    click(mario, "Command2");
+    EXPECT_EQ(messages.texts, QStringList{"Cheated!"});
+    EXPECT_EQ(get(readAll(state), hp), 500);
+}
+
+TEST_F(StaleCharacterTest, ComingBackToTheProgramShowsTheFileWhereTheUserHasNotTyped)
+{
+    retype(mario, "Text2", "12");
+    emulatorSaves(66, 5000);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(box(mario, "Text8")->text(), "66");
+    EXPECT_EQ(box(mario, "Text1")->text(), "5000");
+    EXPECT_EQ(box(mario, "Text2")->text(), "12");
+
+    // A file that cannot be read now changes nothing and says nothing.
+    fs::remove(state);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(box(mario, "Text8")->text(), "66");
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(StaleCharacterTest, EditItWithNothingChangedMakesNoBackupAndStillSaysCheated)
+{
+    click(mario, "Command1");
+    EXPECT_EQ(messages.texts, QStringList{"Cheated!"});
+    EXPECT_FALSE(fs::exists(savestate::backupPath(state)));
+    EXPECT_EQ(readAll(state), original);
 }
 
 } // namespace

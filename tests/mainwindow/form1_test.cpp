@@ -5,6 +5,7 @@
 #include "support/windows.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -117,6 +118,55 @@ TEST_F(Form1Test, SaveWritesTheTypedTotalsWithoutLoadingFirst)
     click(form.get(), "Command2");
     EXPECT_EQ(readAll(savestate::backupPath(state)), after);
     EXPECT_EQ(get(readAll(state), cookies), 7);
+}
+
+TEST_F(Form1Test, AFileThatAppearsAfterStartIsNeverOverwrittenWithTheZerosShown)
+{
+    // Remembered, but away at start (a removable disk, a synced folder): the boxes show 0.
+    const Bytes saved = readAll(state);
+    fs::remove(state);
+    remember(statePath() + "\r\n");
+    auto form = start();
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "0");
+    writeAll(state, saved);
+
+    click(form.get(), "Command2"); // nothing typed: nothing to write
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(readAll(state), saved);
+
+    // Typed blind over a value never seen: the file's values are shown first.
+    retype(form.get(), "Text2", "5");
+    click(form.get(), "Command2");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("Frog Coins is now -3")) << messages.texts[0].toStdString();
+    EXPECT_EQ(readAll(state), saved);
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "999");
+    EXPECT_EQ(box(form.get(), "Text2")->text(), "5");
+    messages.texts.clear();
+    click(form.get(), "Command2");
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(changedPositions(saved, readAll(state)), (std::vector<std::int64_t>{132295, 132296}));
+}
+
+TEST_F(Form1Test, SaveKeepsWhatAnotherProgramWroteMeanwhile)
+{
+    remember(statePath() + "\r\n");
+    auto form = start();
+    Bytes now = readAll(state);
+    put(now, cookies, 43); // the emulator saved
+    writeAll(state, now);
+    retype(form.get(), "Text1", "1000");
+    click(form.get(), "Command2");
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(get(readAll(state), cookies), 43);
+    EXPECT_EQ(get(readAll(state), coins), 1000);
+
+    // Back in the program, the untouched box shows what the file holds now.
+    put(now, cookies, 44);
+    put(now, coins, 1000);
+    writeAll(state, now);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(box(form.get(), "Text4")->text(), "44");
 }
 
 TEST_F(Form1Test, ABadTotalIsNamedAndNothingIsWritten)
