@@ -158,6 +158,9 @@ TEST_F(FaultsTest, StartupRestoresExactlyTheValidRememberedPaths)
         const char* coins;
     };
     const QByteArray oddBytes = QByteArray::fromStdString(odd);
+    // A pipe named as the state file would block a plain open before the window shows.
+    const std::string pipe = (folder.path() / "pipe.zst").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     const Case cases[] = {
         {"missing", std::nullopt, "", "0"},
         {"empty", QByteArray(), "", "0"},
@@ -167,6 +170,7 @@ TEST_F(FaultsTest, StartupRestoresExactlyTheValidRememberedPaths)
         {"no line ending", oddBytes, QString::fromStdString(odd), "4321"},
         {"second line ignored", oddBytes + "\r\n/elsewhere\r\n", QString::fromStdString(odd), "4321"},
         {"1 MiB line: no path is that long", QByteArray(1 << 20, 'a') + "\r\n", "", "0"},
+        {"a named pipe", QByteArray::fromStdString(pipe) + "\r\n", QString::fromStdString(pipe), "0"},
         {"binary bytes", QByteArray("\x00\xff\x01\xfe/x", 6), QString(), "0"},
     };
     for (const Case& c : cases) {
