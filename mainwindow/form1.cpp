@@ -231,8 +231,12 @@ void Form1::rereadTotals()
         totalBoxes_[i]->refresh(values.value()[i]);
 }
 
+bool Form1::takesCommands() const { return !shrinking_ && !closing_; }
+
 void Form1::Command1_Click()
 {
+    if (!takesCommands())
+        return;
     CommonDialog1.ShowOpen(this);
     Text3->setText(CommonDialog1.FileName());
     showTotals();
@@ -240,6 +244,8 @@ void Form1::Command1_Click()
 
 void Form1::Command2_Click()
 {
+    if (!takesCommands())
+        return;
     if (Module1::checkFileLoaded(this, CommonDialog1, messages_) == Module1::refused)
         return;
     std::array<savestate::SaveField, totalRows.size()> fields{};
@@ -270,12 +276,18 @@ void Form1::Command2_Click()
 
 void Form1::menufileabout_Click()
 {
+    if (!takesCommands())
+        return;
     hide();
     auto* window = new presentation::about(this);
     window->show();
 }
 
-void Form1::menufileexit_Click() { coolCloseForm(this, closeSpeed); }
+void Form1::menufileexit_Click()
+{
+    if (takesCommands())
+        coolCloseForm(this, closeSpeed);
+}
 
 void Form1::menucharactersmario_Click() { openCharacter(editors::characters[0]); }
 void Form1::MenuCharactersMallow_Click() { openCharacter(editors::characters[1]); }
@@ -285,6 +297,8 @@ void Form1::MenuCharactersToadStool_Click() { openCharacter(editors::characters[
 
 void Form1::openCharacter(const editors::CharacterEntry& entry)
 {
+    if (!takesCommands())
+        return;
     if (Module1::checkFileLoaded(this, CommonDialog1, messages_) == Module1::refused)
         return;
     hide();
@@ -301,6 +315,9 @@ void Form1::coolCloseForm(QWidget* closeForm, qint16 speed)
         return;
     }
     FormShrinkTarget target(*closeForm, closeStepDelay_);
+    // Events keep running between the steps, so the window must stop taking commands: a
+    // character window opened now would be left behind by the program's end.
+    shrinking_ = true;
     shrinkAndClose(target, speed);
 }
 

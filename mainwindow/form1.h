@@ -11,7 +11,6 @@
 class QAction;
 class QCloseEvent;
 class QLineEdit;
-class QMenu;
 
 namespace velkarn::editors {
 struct CharacterEntry;
@@ -69,6 +68,8 @@ private:
     void MenuCharactersToadStool_Click();
 
     void openCharacter(const editors::CharacterEntry& entry);
+    // False once the close has begun: the animation lets events run, not commands.
+    [[nodiscard]] bool takesCommands() const;
     void showTotals();
     // Back from another program: show what the file holds now where the user has not typed.
     void rereadTotals();
@@ -82,6 +83,7 @@ private:
     QAction* menufilebackup = nullptr;
     int closeStepDelay_ = 16;
     bool closing_ = false;
+    bool shrinking_ = false;
     bool closed_ = false;
 };
 

@@ -18,20 +18,16 @@ struct Watch {
 };
 
 // The checks every writing command makes on its one open, before anything else.
-Result<FieldFile> openForWriting(const std::filesystem::path& path, std::span<const SaveField> window,
-                                 std::span<const Watch> watches)
+Result<FieldFile> openForWriting(const std::filesystem::path& path, std::span<const SaveField> window)
 {
     auto file = FieldFile::open(path, FieldFile::Mode::ReadWrite);
     if (!file)
         return file;
     if (auto state = file.value().isZsnesState(); !state)
         return Result<FieldFile>::failure(state.error());
+    // The one length check of the command: every field it reads or writes is one of the window's.
     if (auto fits = file.value().holdsAll(window); !fits)
         return Result<FieldFile>::failure(fits.error());
-    for (const auto& watch : watches) {
-        if (auto fits = file.value().holds(watch.field); !fits)
-            return Result<FieldFile>::failure(fits.error());
-    }
     return file;
 }
 
@@ -94,7 +90,7 @@ Result<WriteOutcome> writeEdits(const std::filesystem::path& path, std::span<con
     for (const auto& edit : edits)
         watches.push_back({edit.name, edit.field, edit.shown});
 
-    auto file = openForWriting(path, window, watches);
+    auto file = openForWriting(path, window);
     if (!file)
         return R::failure(file.error());
 
@@ -136,7 +132,7 @@ Result<WriteOutcome> refillHpFp(const std::filesystem::path& path, Character cha
         {names.availableFp, availableFp, shown.availableFp},
     }};
 
-    auto file = openForWriting(path, window, watches);
+    auto file = openForWriting(path, window);
     if (!file)
         return R::failure(file.error());
     auto outcome = findDrift(file.value(), window, watches);

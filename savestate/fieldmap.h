@@ -25,9 +25,12 @@ enum class PartyField { Coins, PartyFP, PartyAvailableFP, FrogCoins, CookiesStor
 // Block order in the file, which is not the order of the Characters menu.
 enum class Character { Mario, ToadStool, Bowser, Geneo, Mallow };
 
+// In the order the bytes lie in a block: magic power (B+8) before magic defense (B+9).
 enum class CharacterField { Level, HP, AvailableHP, Agility, Attack, Defense, MagicPower, MagicDefense, Experience };
 
 // The eleven rows of a character window, top to bottom. The two FP rows are party bytes.
+// The window shows Magic Defense above Magic Power, the opposite of their order in the
+// block: the rows follow the window, the fields follow the file.
 enum class Row {
     Experience,
     Level,

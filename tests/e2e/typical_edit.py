@@ -39,6 +39,7 @@ MARIO_ROWS = [
 ]
 ATTACK_ROW, DEFENSE_ROW = 7, 8
 BOUND = 15.0  # seconds any one thing may take to show up
+SKIPPED = 77  # CTest's SKIP_RETURN_CODE for this test
 
 
 class Failure(Exception):
@@ -91,8 +92,11 @@ def wait_for(what, test, bound=BOUND):
 
 
 class Session:
-    def __init__(self, exe_dir, shots):
+    def __init__(self, exe_dir, shots, elsewhere):
         self.exe_dir = exe_dir
+        # Started from another folder, as a desktop starts it: the program must find its
+        # record beside itself, not in the working folder.
+        self.elsewhere = elsewhere
         self.shots = shots
         self.shot_number = 0
         self.processes = []
@@ -100,6 +104,7 @@ class Session:
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="velkarn-e2e-run-")
         os.chmod(self.env["XDG_RUNTIME_DIR"], 0o700)
+        self.env["XDG_CONFIG_HOME"] = os.path.join(self.env["XDG_RUNTIME_DIR"], "config")
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
                                 pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -135,7 +140,7 @@ class Session:
         subprocess.run(["import", "-window", "root", target], env=self.env, capture_output=True, timeout=BOUND)
 
     def start(self):
-        self.app = subprocess.Popen([os.path.join(self.exe_dir, "velkarn")], env=self.env, cwd=self.exe_dir,
+        self.app = subprocess.Popen([os.path.join(self.exe_dir, "velkarn")], env=self.env, cwd=self.elsewhere,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(self.app)
         self.wait_window("Velkarn by Zorvin")
@@ -327,6 +332,7 @@ def scenario(session, exe_dir, state):
     with open(os.path.join(exe_dir, "lastfile.cfg"), "rb") as f:
         record = f.read()
     check(record == state.encode() + b"\r\n", "lastfile.cfg holds %r" % record)
+    check(os.listdir(session.elsewhere) == [], "the working folder got %r" % os.listdir(session.elsewhere))
 
     # The next start shows the same totals.
     session.start()
@@ -342,6 +348,11 @@ def main():
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
 
+    missing = [tool for tool in ("Xvfb", "openbox", "xdotool", "xclip", "import") if shutil.which(tool) is None]
+    if missing:
+        print("e2e skipped: %s not installed (see .ci/packages)" % ", ".join(missing))
+        return SKIPPED
+
     work = tempfile.mkdtemp(prefix="velkarn-e2e-")
     shots = os.path.join(work, "shots")
     os.makedirs(shots)
@@ -351,11 +362,13 @@ def main():
     shutil.copy2(args.exe, os.path.join(exe_dir, "velkarn"))
     state = os.path.join(work, "saves, slot 1", "game 1.zst")
     os.makedirs(os.path.dirname(state))
+    elsewhere = os.path.join(work, "elsewhere")
+    os.makedirs(elsewhere)
 
     session = None
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
     try:
-        session = Session(exe_dir, shots)
+        session = Session(exe_dir, shots, elsewhere)
         scenario(session, exe_dir, state)
         print("e2e: the typical edit passed")
         return 0

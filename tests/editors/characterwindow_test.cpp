@@ -1,6 +1,7 @@
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
 #include "savestate/fieldfile.h"
+#include "support/badtexts.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
 #include "support/windows.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -50,24 +52,58 @@ protected:
 
 TEST_F(CharacterWindowTest, EachWindowShowsItsOwnBlockUnderItsOwnLabels)
 {
-    for (const auto& entry : characters) {
-        CharacterWindow* window = open(entry);
-        EXPECT_EQ(window->objectName(), QLatin1String(entry.objectName));
-        EXPECT_EQ(window->windowTitle(), QLatin1String(entry.caption));
-        const auto block = savestate::characterBlock(entry.character);
-        for (const auto& row : rows) {
-            const auto field = block[static_cast<std::size_t>(row.row)];
-            QLineEdit* edit = box(window, textName(row));
-            EXPECT_EQ(edit->text().toInt(), get(original, field)) << entry.caption << " " << row.word;
-            auto* label = window->findChild<QLabel*>(QStringLiteral("Label%1").arg(row.labelNumber));
-            EXPECT_EQ(label->text(), window->labelText(row));
-            EXPECT_EQ(edit->accessibleName(), label->text());
+    // Where each window's Level byte lies, and each row's position from it (B+8 is Magic
+    // Power, B+9 Magic Defense); FP and available FP are the party's two bytes.
+    const std::pair<const char*, std::int64_t> levels[] = {
+        {"mario", 132116}, {"toadstool", 132136}, {"bowser", 132156}, {"geneo", 132176}, {"mallow", 132196}};
+    struct Row {
+        const char* box;
+        std::int64_t fromLevel; // -1: a party byte at `party`
+        std::int64_t party;
+        int width;
+    };
+    const Row literalRows[] = {
+        {"Text1", 10, 0, 2}, {"Text2", 0, 0, 1},  {"Text3", 1, 0, 2},  {"Text4", 3, 0, 2},
+        {"Text5", -1, 132293, 1}, {"Text6", -1, 132294, 1}, {"Text7", 5, 0, 1}, {"Text8", 6, 0, 1},
+        {"Text9", 7, 0, 1},  {"Text10", 9, 0, 1}, {"Text11", 8, 0, 1},
+    };
+    for (const auto& [name, level] : levels) {
+        const auto* entry = std::find_if(characters.begin(), characters.end(),
+                                         [&](const auto& e) { return QLatin1String(e.objectName) == name; });
+        ASSERT_NE(entry, characters.end()) << name;
+        CharacterWindow* window = open(*entry);
+        for (const Row& row : literalRows) {
+            const savestate::SaveField field{row.fromLevel < 0 ? row.party : level + row.fromLevel, row.width};
+            EXPECT_EQ(box(window, row.box)->text().toInt(), get(original, field)) << name << " " << row.box;
         }
         EXPECT_TRUE(box(window, "Text1")->isReadOnly());
         window->close();
         EXPECT_TRUE(returnTo->isVisible());
     }
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
+TEST_F(CharacterWindowTest, MariosLabelsReadAsWrittenBesideTheirBoxes)
+{
+    const std::pair<const char*, const char*> labels[] = {
+        {"Label3", "Mario Experience"}, {"Label4", "Mario Level"},       {"Label1", "Mario HP"},
+        {"Label2", "Mario Available HP"}, {"Label5", "Mario FP"},       {"Label6", "Mario Available FP"},
+        {"Label7", "Mario Agility"},    {"Label8", "Mario Attack"},      {"Label9", "Mario Defense"},
+        {"Label10", "Mario Magic Defense"}, {"Label11", "Mario Magic Power"},
+    };
+    CharacterWindow* window = open(characters[0]);
+    int top = 0;
+    for (int i = 0; i < 11; ++i) {
+        const auto& [name, text] = labels[i];
+        auto* label = window->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), QLatin1String(text)) << name;
+        EXPECT_GT(label->y(), top) << name << " is out of order";
+        top = label->y();
+        auto* buddy = box(window, QStringLiteral("Text%1").arg(i + 1));
+        EXPECT_EQ(label->buddy(), buddy) << name;
+        EXPECT_EQ(buddy->accessibleName(), QLatin1String(text)) << name;
+    }
 }
 
 TEST_F(CharacterWindowTest, LabelsSayAvailableOrAvalByCharacter)
@@ -172,8 +208,6 @@ TEST_F(CharacterWindowTest, MaxHpFpRefillsFromTheFileInEveryWindow)
 
 TEST_F(CharacterWindowTest, EveryBadTextInEveryBoxIsRefusedWithNothingLost)
 {
-    const QString battery[] = {"", " ", "abc", "1e3", "0x10", "12,5", "+", "-", QString::fromUtf8("\xd9\xa3"),
-                               "99999999999999999999"};
     writeAll(savestate::backupPath(state), Bytes{9, 9});
     for (const auto& entry : characters) {
         CharacterWindow* window = open(entry, true);
@@ -182,8 +216,7 @@ TEST_F(CharacterWindowTest, EveryBadTextInEveryBoxIsRefusedWithNothingLost)
             if (row.row == savestate::Row::Experience)
                 continue; // read-only
             const auto field = block[static_cast<std::size_t>(row.row)];
-            QStringList texts(std::begin(battery), std::end(battery));
-            texts << QString::number(field.minimum() - 1) << QString::number(field.maximum() + 1);
+            const QStringList texts = badTexts(field.minimum(), field.maximum());
             const QString good = box(window, textName(row))->text();
             for (const QString& text : texts) {
                 messages.texts.clear();

@@ -30,6 +30,7 @@ struct Fault {
     std::function<void(const fs::path& state)> apply;
     const char* says;
     bool unprivileged = false;
+    bool readable = false; // Load still shows the file's coins
 };
 
 // One byte short of the last field any command writes (the party's available FP, which
@@ -39,10 +40,10 @@ const Fault faults[] = {
     {"replaced by a folder", [](const fs::path& p) { fs::remove(p); fs::create_directory(p); }, "is a folder"},
     {"truncated", [](const fs::path& p) { fs::resize_file(p, 132294 - 1); }, "too short"},
     {"read-only", [](const fs::path& p) { fs::permissions(p, fs::perms(0444)); }, "cannot be opened for writing",
-     true},
+     true, true},
     {"not readable", [](const fs::path& p) { fs::permissions(p, fs::perms(0200)); }, "is not readable", true},
     {"backup path taken by a folder", [](const fs::path& p) { fs::create_directory(savestate::backupPath(p)); },
-     "could not be written: a folder has that name"},
+     "could not be written: a folder has that name", false, true},
     {"not a ZSNES state", [](const fs::path& p) { writeAll(p, Bytes(300'000, 0)); }, "is not a ZSNES save state"},
 };
 
@@ -89,7 +90,9 @@ std::string FaultsTest::tryFault(const Fault& fault)
             problems += what + "\n";
     };
     const fs::path state = folder.file("fault.zst");
-    writeAll(state, makeState(4));
+    Bytes bytes = makeState(4);
+    put(bytes, savestate::partyField(savestate::PartyField::Coins), 4321);
+    writeAll(state, bytes);
     auto form = startOn(state);
     fault.apply(state);
     const auto before = snapshot();
@@ -125,6 +128,13 @@ std::string FaultsTest::tryFault(const Fault& fault)
     click(mario, "Command2");
     expectOneMessage("Max HP/FP");
     mario->close();
+
+    // Reading needs no more than read permission: Load shows a write-protected file's values.
+    if (fault.readable) {
+        click(form.get(), "Command1");
+        expect(box(form.get(), "Text1")->text() == "4321",
+               std::string(fault.name) + ": Load shows " + box(form.get(), "Text1")->text().toStdString());
+    }
     return problems;
 }
 

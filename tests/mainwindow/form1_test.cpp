@@ -1,5 +1,6 @@
 #include "mainwindow/form1.h"
 #include "savestate/fieldfile.h"
+#include "support/badtexts.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
 #include "support/windows.h"
@@ -176,13 +177,9 @@ TEST_F(Form1Test, ABadTotalIsNamedAndNothingIsWritten)
     trigger(form.get(), "menufilebackup");
     const std::pair<const char*, const char*> boxes[] = {
         {"Text1", "Coins"}, {"Text2", "Frog Coins"}, {"Text4", "Cookies Stored (Yoshi's Island)"}};
-    const char* texts[] = {"", " ", "abc", "1e3", "0x10", "12,5", "+", "-", "\xd9\xa3", "99999999999999999999"};
     for (const auto& [name, label] : boxes) {
         const auto field = QString(name) == "Text4" ? cookies : (QString(name) == "Text1" ? coins : frogCoins);
-        QStringList bad;
-        for (const char* text : texts)
-            bad << QString::fromUtf8(text);
-        bad << QString::number(field.minimum() - 1) << QString::number(field.maximum() + 1);
+        const QStringList bad = badTexts(field.minimum(), field.maximum());
         const QString good = box(form.get(), name)->text();
         for (const QString& text : bad) {
             messages.texts.clear();

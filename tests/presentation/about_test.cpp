@@ -31,9 +31,13 @@ TEST(About, ShowsTheNoteAndCreditsAndReturns)
     EXPECT_EQ(window->size(), QSize(toolkit::pixels(4680), toolkit::pixels(2265)));
     auto text = [&](const char* name) { return window->findChild<QLabel*>(name)->text(); };
     EXPECT_EQ(text("Label1"), QString(43, ' ') + "*Note*");
-    EXPECT_TRUE(text("Label2").startsWith("This is a SaveGame Editor for Super Mario RPG - ENGLISH version.  It"));
-    EXPECT_TRUE(text("Label2").endsWith(QString::fromUtf8("I'll try to fix it =\xc3\xbe")));
-    EXPECT_TRUE(text("Label5").startsWith("Special thanks: "));
+    EXPECT_EQ(text("Label2"),
+              QString::fromUtf8("This is a SaveGame Editor for Super Mario RPG - ENGLISH version.  It might work for the "
+                                "Japanese version too, but I don't know.  ALWAYS make a backup of file you're editing.  "
+                                "You'll never know...it might mess up (my program).  If it does, tell me what it did "
+                                "wrong, and I'll try to fix it =\xc3\xbe"));
+    EXPECT_EQ(text("Label5"), "Special thanks: Quillfeather and Brassnib");
+    EXPECT_EQ(text("Label4"), "Zorvin (zorvin@velkarn.invalid)");
     EXPECT_EQ(text("Label3"), "Made by:");
     window->close();
     EXPECT_TRUE(opener.isVisible());

@@ -130,7 +130,8 @@ TEST_F(FieldFileTest, PermissionsAreNamedForWhatIsMissing)
 
     const std::string answer = asUnprivilegedUser([&] {
         std::string seen;
-        const auto reader = FieldFile::open(readOnly, FieldFile::Mode::Read);
+        const SaveField fields[] = {coins, cookies};
+        const auto reader = readFields(readOnly, fields);
         seen += reader.ok() ? "reads|" : "no read: " + reader.error() + "|";
         const auto writer = FieldFile::open(readOnly, FieldFile::Mode::ReadWrite);
         seen += writer.ok() ? "writes|" : writer.error() + "|";
