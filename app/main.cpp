@@ -4,12 +4,45 @@
 #include "toolkit/openfiledialog.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+namespace {
+
+void nameTheProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("velkarn"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELKARN_VERSION));
+}
+
+// --help and --version are answered here, before any display is needed; the file named,
+// if any, comes back as an absolute path.
+QString fileFromCommandLine(int argc, char* argv[])
+{
+    QCoreApplication terminal(argc, argv);
+    nameTheProgram();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Edit the coins, frog coins, cookies and party stats of a Super Mario RPG save state."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The save state to open."),
+                                 QStringLiteral("[FILE]"));
+    parser.process(terminal);
+    const QStringList files = parser.positionalArguments();
+    return files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    const QString file = fileFromCommandLine(argc, argv);
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velkarn"));
+    nameTheProgram();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velkarn.Velkarn"));
     // The main window is hidden while another window is open; only its close ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -19,7 +52,7 @@ int main(int argc, char* argv[])
     const QString recordFolder = velkarn::mainwindow::recordFolder(
         QCoreApplication::applicationDirPath(), QStringLiteral(VELKARN_INSTALL_BINDIR),
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-    velkarn::mainwindow::Form1 form(messages, prompt, recordFolder);
+    velkarn::mainwindow::Form1 form(messages, prompt, recordFolder, file);
     QObject::connect(&form, &velkarn::mainwindow::Form1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     form.show();
     return QApplication::exec();

@@ -6,6 +6,7 @@
 #include "toolkit/font.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/paths.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/twips.h"
 #include "toolkit/valuebox.h"
 #include "toolkit/windowgeometry.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <vector>
 
@@ -44,6 +46,7 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QLatin1String(entry.objectName));
     setWindowTitle(QLatin1String(entry.caption));
+    toolkit::announceAsFrame(*this);
     setFont(toolkit::standardFont());
 
     for (const RowEntry& row : rows) {
@@ -57,6 +60,7 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool
         edit->setAccessibleName(label->text());
         label->setBuddy(edit);
         toolkit::place(*edit, {boxLeft, row.top, boxWidth, boxHeight});
+        connect(edit, &QLineEdit::returnPressed, this, [this] { Command1_Click(); });
         boxes_[static_cast<std::size_t>(row.row)] = edit;
     }
     QLineEdit& experience = box(savestate::Row::Experience);
@@ -73,6 +77,9 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool
     toolkit::place(*command1, editButton);
     connect(command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { Command1_Click(); });
+    // Like Cancel in a dialog: typing not yet written goes with the window.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible())
             rereadFields();
@@ -150,7 +157,9 @@ void CharacterWindow::Command1_Click()
     }
     const auto outcome = savestate::writeEdits(toolkit::localPath(path_), block, edits, backup_);
     if (!outcome) {
-        tell(toolkit::fromCore(outcome.error()));
+        const QString message = toolkit::fromCore(outcome.error());
+        tell(message);
+        toolkit::focusNamedBox(message, edited);
         return;
     }
     if (outcome.value().stale()) {

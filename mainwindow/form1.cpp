@@ -18,6 +18,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QShortcut>
+#include <QUrl>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
@@ -94,8 +100,8 @@ private:
 
 } // namespace
 
-Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder)
-    : messages_(messages), CommonDialog1(prompt), record_(std::move(recordFolder))
+Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder, const QString& file)
+    : messages_(messages), CommonDialog1(prompt), record_(std::move(recordFolder)), commandLineFile_(file)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velkarn by Zorvin"));
@@ -107,6 +113,7 @@ Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QStri
     // The gradient is drawn once, so the client area must have its final size first.
     canvas_->resize(toolkit::pixels(widthTwips), toolkit::pixels(heightTwips));
     toolkit::centerOnScreen(*this);
+    setAcceptDrops(true);
     Form_Load();
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible() && !closing_)
@@ -133,6 +140,7 @@ void Form1::buildControls()
         box->setAccessibleName(label->text());
         label->setBuddy(box);
         toolkit::place(*box, row.boxRect);
+        connect(box, &QLineEdit::returnPressed, this, [this] { Command2_Click(); });
         totalBoxes_[i] = box;
     }
 
@@ -151,6 +159,8 @@ void Form1::buildControls()
     toolkit::place(*command2, saveButton);
     connect(command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, [this] { Command1_Click(); });
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { Command2_Click(); });
 }
 
 void Form1::buildMenus()
@@ -166,6 +176,7 @@ void Form1::buildMenus()
     menufilebackup->setChecked(false);
     QAction* exit = menufile->addAction(QStringLiteral("E&xit"), this, [this] { menufileexit_Click(); });
     exit->setObjectName(QStringLiteral("menufileexit"));
+    exit->setShortcut(QKeySequence::Quit);
 
     struct CharacterItem {
         const char* name;
@@ -196,26 +207,76 @@ void Form1::Form_Load()
 {
     CommonDialog1.setInitDir(initialFolder);
     CommonDialog1.setFilter(fileFilter);
-    CommonDialog1.setFileName(record_.read());
+    // A file named on the command line wins over the remembered one, so Save can never
+    // reach a file the user did not name.
+    const bool named = !commandLineFile_.isEmpty();
+    CommonDialog1.setFileName(named ? commandLineFile_ : record_.read());
     Text3->setText(CommonDialog1.FileName());
-    showTotals();
+    const auto fault = showTotals();
     presentation::AllDec::paintGradient(*canvas_, presentation::mainColours);
+    if (named && fault)
+        messages_.show(this, *fault);
 }
 
-void Form1::showTotals()
+std::optional<QString> Form1::showTotals()
 {
     // Startup and Load skip what fails: a total that cannot be read shows 0, and its box
     // knows it holds no value from the file.
+    std::optional<QString> fault;
     auto file = savestate::FieldFile::open(toolkit::localPath(CommonDialog1.FileName()),
                                            savestate::FieldFile::Mode::Read);
+    if (!file)
+        fault = toolkit::fromCore(file.error());
     for (std::size_t i = 0; i < totalRows.size(); ++i) {
         const auto value = file ? file.value().read(savestate::partyField(totalRows[i].field))
                                 : savestate::Result<int>::failure({});
-        if (value)
+        if (value) {
             totalBoxes_[i]->fill(value.value());
-        else
+        } else {
             totalBoxes_[i]->showUnread(QStringLiteral("0"));
+            if (!fault)
+                fault = toolkit::fromCore(value.error());
+        }
     }
+    describeCurrentFile(fault);
+    return fault;
+}
+
+void Form1::describeCurrentFile(const std::optional<QString>& fault)
+{
+    const QString path = CommonDialog1.FileName();
+    QString tip = path.isEmpty() ? QStringLiteral("No file is loaded.") : path;
+    if (!path.isEmpty() && fault)
+        tip += QStringLiteral("\n") + *fault;
+    for (QWidget* widget : {static_cast<QWidget*>(findChild<QPushButton*>(QStringLiteral("Command1"))),
+                            static_cast<QWidget*>(findChild<QPushButton*>(QStringLiteral("Command2"))),
+                            static_cast<QWidget*>(totalBoxes_[0]), static_cast<QWidget*>(totalBoxes_[1]),
+                            static_cast<QWidget*>(totalBoxes_[2])})
+        widget->setToolTip(tip);
+    setAccessibleDescription(path.isEmpty() ? tip : QStringLiteral("Editing ") + tip);
+}
+
+void Form1::makeCurrent(const QString& path)
+{
+    CommonDialog1.setFileName(path);
+    Text3->setText(path);
+    showTotals();
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (takesCommands() && urls.size() == 1 && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!takesCommands() || urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    makeCurrent(QFileInfo(urls.first().toLocalFile()).absoluteFilePath());
 }
 
 void Form1::rereadTotals()
@@ -238,8 +299,7 @@ void Form1::Command1_Click()
     if (!takesCommands())
         return;
     CommonDialog1.ShowOpen(this);
-    Text3->setText(CommonDialog1.FileName());
-    showTotals();
+    makeCurrent(CommonDialog1.FileName());
 }
 
 void Form1::Command2_Click()
@@ -261,7 +321,9 @@ void Form1::Command2_Click()
     }
     const auto outcome = savestate::writeEdits(toolkit::localPath(Text3->text()), fields, edits, backupOption());
     if (!outcome) {
-        messages_.show(this, toolkit::fromCore(outcome.error()));
+        const QString message = toolkit::fromCore(outcome.error());
+        messages_.show(this, message);
+        toolkit::focusNamedBox(message, edited);
         return;
     }
     if (outcome.value().stale()) {

@@ -7,9 +7,12 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QLineEdit;
 
 namespace velkarn::editors {
@@ -34,7 +37,10 @@ public:
     static constexpr qint16 closeSpeed = 20;
 
     // recordFolder holds lastfile.cfg (see recordFolder() for the folder a real run uses).
-    Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder);
+    // file, when given (from the command line), is made current instead of the
+    // remembered one, as if chosen with Load; a file that cannot be read is reported.
+    Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder,
+          const QString& file = {});
 
     [[nodiscard]] QString currentPath() const { return CommonDialog1.FileName(); }
     [[nodiscard]] bool backupOption() const;
@@ -49,6 +55,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
@@ -70,7 +78,11 @@ private:
     void openCharacter(const editors::CharacterEntry& entry);
     // False once the close has begun: the animation lets events run, not commands.
     [[nodiscard]] bool takesCommands() const;
-    void showTotals();
+    // Returns why the file could not be read, or nothing when it could.
+    std::optional<QString> showTotals();
+    void makeCurrent(const QString& path);
+    // Tells which file Save writes, and why it could not be read when it could not.
+    void describeCurrentFile(const std::optional<QString>& fault);
     // Back from another program: show what the file holds now where the user has not typed.
     void rereadTotals();
 
@@ -81,6 +93,7 @@ private:
     std::array<toolkit::ValueBox*, 3> totalBoxes_{}; // Text1, Text2, Text4: coins, frog coins, cookies
     QLineEdit* Text3 = nullptr;
     QAction* menufilebackup = nullptr;
+    QString commandLineFile_;
     int closeStepDelay_ = 16;
     bool closing_ = false;
     bool shrinking_ = false;

@@ -1,11 +1,13 @@
 #include "about.h"
 
+#include "toolkit/accessibility.h"
 #include "toolkit/twips.h"
 #include "toolkit/windowgeometry.h"
 #include "toolkit/font.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QShortcut>
 
 #include <array>
 
@@ -40,6 +42,8 @@ about::about(QWidget* returnTo) : QWidget(returnTo, Qt::Window), returnTo_(retur
 {
     setObjectName(QStringLiteral("about"));
     setAttribute(Qt::WA_DeleteOnClose);
+    toolkit::announceAsFrame(*this);
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     setWindowTitle(QStringLiteral("Note/About"));
     setFont(toolkit::standardFont());
     for (const auto& entry : aboutLabels) {

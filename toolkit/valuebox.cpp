@@ -37,4 +37,15 @@ void ValueBox::refresh(int value)
 
 bool ValueBox::changed() const { return known_ ? text() != QString::number(*known_) : typed_; }
 
+void focusNamedBox(const QString& message, std::span<ValueBox* const> boxes)
+{
+    for (ValueBox* box : boxes) {
+        if (!box->accessibleName().isEmpty() && message.startsWith(box->accessibleName() + QStringLiteral(": "))) {
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+            return;
+        }
+    }
+}
+
 } // namespace velkarn::toolkit

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include <optional>
+#include <span>
 
 namespace velkarn::toolkit {
 
@@ -31,5 +32,9 @@ private:
     std::optional<int> known_;
     bool typed_ = false;
 };
+
+// After a message about a bad box (it starts with the box's accessible name and ": "),
+// puts the user back in that box with its text selected, ready to retype.
+void focusNamedBox(const QString& message, std::span<ValueBox* const> boxes);
 
 } // namespace velkarn::toolkit
