@@ -1,5 +1,6 @@
 # Installs the build into a fresh prefix and checks what a desktop will look for.
 file(REMOVE_RECURSE ${PREFIX})
+
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE installed)
 if(NOT installed EQUAL 0)
     message(FATAL_ERROR "cmake --install failed")
@@ -11,14 +12,18 @@ foreach(file
         share/applications/${id}.desktop
         share/icons/hicolor/scalable/apps/${id}.svg
         share/icons/hicolor/48x48/apps/${id}.png
-        share/icons/hicolor/128x128/apps/${id}.png)
+        share/icons/hicolor/128x128/apps/${id}.png
+        share/mime/packages/${id}.xml
+        share/metainfo/${id}.metainfo.xml
+        share/doc/velkarn/copyright)
     if(NOT EXISTS ${PREFIX}/${file})
         message(FATAL_ERROR "missing after install: ${file}")
     endif()
 endforeach()
 
 file(READ ${PREFIX}/share/applications/${id}.desktop entry)
-foreach(line "Exec=velkarn" "Icon=${id}" "Categories=Utility;Game;")
+foreach(line "Exec=velkarn %f" "Icon=${id}" "Categories=Utility;\n" "MimeType=application/x-zsnes-savestate;"
+        "StartupWMClass=velkarn")
     string(FIND "${entry}" "${line}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the desktop entry lacks ${line}")
@@ -27,8 +32,36 @@ endforeach()
 
 execute_process(COMMAND desktop-file-validate ${PREFIX}/share/applications/${id}.desktop
                 RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
-# Hints are advice (two main categories are asked for on purpose); errors and warnings fail.
-if(NOT valid EQUAL 0 OR said MATCHES "(error|warning):")
+if(NOT valid EQUAL 0 OR said MATCHES "(error|warning|hint):")
     message(FATAL_ERROR "desktop-file-validate: ${said}")
 endif()
+
+execute_process(COMMAND appstreamcli validate --no-net ${PREFIX}/share/metainfo/${id}.metainfo.xml
+                RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT valid EQUAL 0 OR said MATCHES "(^|\n)[EW]:")
+    message(FATAL_ERROR "appstreamcli validate: ${said}")
+endif()
+
+# The MIME type: a ZSNES state is known by its first bytes, and a Zstandard archive that
+# shares the .zst name stays a Zstandard archive.
+execute_process(COMMAND update-mime-database ${PREFIX}/share/mime RESULT_VARIABLE updated)
+if(NOT updated EQUAL 0)
+    message(FATAL_ERROR "update-mime-database failed")
+endif()
+file(WRITE ${PREFIX}/probe/slot.zst "ZSNES Save State File V143")
+file(WRITE ${PREFIX}/probe/slot.zs3 "ZSNES Save State File V143")
+execute_process(COMMAND printf "\x28\xb5\x2f\xfd\x00\x00" OUTPUT_FILE ${PREFIX}/probe/archive.zst)
+foreach(pair "slot.zst=application/x-zsnes-savestate" "slot.zs3=application/x-zsnes-savestate"
+        "archive.zst=application/zstd")
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 name)
+    list(GET pair 1 type)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_DATA_DIRS=${PREFIX}/share:/usr/share"
+                        "XDG_DATA_HOME=${PREFIX}/no-home"
+                        gio info -a standard::content-type ${PREFIX}/probe/${name}
+                    OUTPUT_VARIABLE info RESULT_VARIABLE found)
+    if(NOT found EQUAL 0 OR NOT info MATCHES "content-type: ${type}\n")
+        message(FATAL_ERROR "${name} is not ${type}: ${info}")
+    endif()
+endforeach()
 file(REMOVE_RECURSE ${PREFIX})

@@ -1,0 +1,35 @@
+# Makes the Debian package from the build and checks its control fields and contents.
+file(REMOVE_RECURSE ${BUILD_DIR}/package)
+execute_process(COMMAND cpack -G DEB -B ${BUILD_DIR}/package --config ${BUILD_DIR}/CPackConfig.cmake
+                RESULT_VARIABLE made OUTPUT_VARIABLE said ERROR_VARIABLE said)
+file(GLOB debs ${BUILD_DIR}/package/velkarn_*.deb)
+if(NOT made EQUAL 0 OR NOT debs)
+    message(FATAL_ERROR "cpack -G DEB failed: ${said}")
+endif()
+list(GET debs 0 deb)
+
+execute_process(COMMAND dpkg-deb -I ${deb} OUTPUT_VARIABLE control)
+foreach(field "Package: velkarn" "Version: 1.0.0" "Architecture: " "Section: games" "Depends: [^\n]*libqt6widgets6"
+        "Depends: [^\n]*libc6")
+    if(NOT control MATCHES "${field}")
+        message(FATAL_ERROR "the package's control lacks ${field}:\n${control}")
+    endif()
+endforeach()
+
+execute_process(COMMAND dpkg-deb -c ${deb} OUTPUT_VARIABLE contents)
+set(id org.velkarn.Velkarn)
+foreach(file ./usr/bin/velkarn ./usr/share/applications/${id}.desktop ./usr/share/metainfo/${id}.metainfo.xml
+        ./usr/share/mime/packages/${id}.xml ./usr/share/doc/velkarn/copyright
+        ./usr/share/icons/hicolor/scalable/apps/${id}.svg ./usr/share/icons/hicolor/128x128/apps/${id}.png)
+    string(FIND "${contents}" " ${file}\n" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the package lacks ${file}:\n${contents}")
+    endif()
+endforeach()
+
+file(REMOVE_RECURSE ${BUILD_DIR}/package/unpacked)
+execute_process(COMMAND dpkg-deb -x ${deb} ${BUILD_DIR}/package/unpacked)
+execute_process(COMMAND readelf -d ${BUILD_DIR}/package/unpacked/usr/bin/velkarn OUTPUT_VARIABLE dynamic)
+if(dynamic MATCHES "R(UN)?PATH")
+    message(FATAL_ERROR "the packaged binary carries a run path:\n${dynamic}")
+endif()
