@@ -98,14 +98,7 @@ QString CharacterWindow::labelText(const RowEntry& row) const
     return text + QLatin1String(row.word);
 }
 
-QString CharacterWindow::rowLabel(savestate::Row row) const
-{
-    for (const RowEntry& entry : rows) {
-        if (entry.row == row)
-            return labelText(entry);
-    }
-    return {};
-}
+QString CharacterWindow::rowLabel(savestate::Row row) const { return labelText(rows[static_cast<std::size_t>(row)]); }
 
 toolkit::ValueBox& CharacterWindow::box(savestate::Row row) const { return *boxes_[static_cast<std::size_t>(row)]; }
 
@@ -135,10 +128,21 @@ void CharacterWindow::rereadFields()
         boxes_[i]->refresh(values.value()[i]);
 }
 
-void CharacterWindow::catchUp(const std::vector<int>& current)
+bool CharacterWindow::reportUnwritten(const savestate::Result<savestate::WriteOutcome>& outcome,
+                                      std::span<toolkit::ValueBox* const> edited)
 {
-    for (std::size_t i = 0; i < boxes_.size() && i < current.size(); ++i)
-        boxes_[i]->remember(current[i]);
+    if (!outcome) {
+        const QString message = toolkit::fromCore(outcome.error());
+        tell(message);
+        toolkit::focusNamedBox(message, edited);
+        return true;
+    }
+    if (outcome.value().stale()) {
+        toolkit::rememberAll(boxes_, outcome.value().current);
+        tell(toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
+        return true;
+    }
+    return false;
 }
 
 void CharacterWindow::Command1_Click()
@@ -156,17 +160,8 @@ void CharacterWindow::Command1_Click()
         edited.push_back(edit);
     }
     const auto outcome = savestate::writeEdits(toolkit::localPath(path_), block, edits, backup_);
-    if (!outcome) {
-        const QString message = toolkit::fromCore(outcome.error());
-        tell(message);
-        toolkit::focusNamedBox(message, edited);
+    if (reportUnwritten(outcome, edited))
         return;
-    }
-    if (outcome.value().stale()) {
-        catchUp(outcome.value().current);
-        tell(toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
-        return;
-    }
     for (std::size_t i = 0; i < edited.size(); ++i)
         edited[i]->fill(outcome.value().written[i]);
     tell(QStringLiteral("Cheated!"));
@@ -182,15 +177,8 @@ void CharacterWindow::Command2_Click()
                                        rowLabel(Row::PartyAvailableFP).toStdString()};
     const auto outcome = savestate::refillHpFp(toolkit::localPath(path_), entry_.character,
                                                savestate::characterBlock(entry_.character), shown, names, backup_);
-    if (!outcome) {
-        tell(toolkit::fromCore(outcome.error()));
+    if (reportUnwritten(outcome, {}))
         return;
-    }
-    if (outcome.value().stale()) {
-        catchUp(outcome.value().current);
-        tell(toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
-        return;
-    }
     const auto& written = outcome.value().written;
     box(Row::HP).fill(written[0]);
     box(Row::PartyFP).fill(written[1]);

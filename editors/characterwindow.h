@@ -6,7 +6,10 @@
 #include <QPointer>
 #include <QString>
 
+#include "savestate/commands.h"
+
 #include <array>
+#include <span>
 
 class QCloseEvent;
 
@@ -43,7 +46,10 @@ private:
 
     // Back from another program: show what the file holds now where the user has not typed.
     void rereadFields();
-    void catchUp(const std::vector<int>& current);
+    // Tells the user why a command wrote nothing (a fault, or a file changed on disk, which
+    // the boxes then catch up with); false when the command went through.
+    bool reportUnwritten(const savestate::Result<savestate::WriteOutcome>& outcome,
+                         std::span<toolkit::ValueBox* const> edited);
 
     [[nodiscard]] toolkit::ValueBox& box(savestate::Row row) const;
     [[nodiscard]] QString rowLabel(savestate::Row row) const;

@@ -58,6 +58,14 @@ constexpr std::array<TotalRow, 3> totalRows{{
      PartyField::CookiesStored},
 }};
 
+constexpr std::array<savestate::SaveField, totalRows.size()> totalFields()
+{
+    std::array<savestate::SaveField, totalRows.size()> fields{};
+    for (std::size_t i = 0; i < totalRows.size(); ++i)
+        fields[i] = savestate::partyField(totalRows[i].field);
+    return fields;
+}
+
 constexpr toolkit::TwipsRect loadButton{120, 1320, 1215, 255};
 constexpr toolkit::TwipsRect saveButton{1440, 1320, 1215, 255};
 // Below the window's height on purpose: the path is kept out of sight.
@@ -116,7 +124,7 @@ Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QStri
     setAcceptDrops(true);
     Form_Load();
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && isVisible() && !closing_)
+        if (state == Qt::ApplicationActive && isVisible() && takesCommands())
             rereadTotals();
     });
 }
@@ -227,8 +235,9 @@ std::optional<QString> Form1::showTotals()
                                            savestate::FieldFile::Mode::Read);
     if (!file)
         fault = toolkit::fromCore(file.error());
+    constexpr auto fields = totalFields();
     for (std::size_t i = 0; i < totalRows.size(); ++i) {
-        const auto value = file ? file.value().read(savestate::partyField(totalRows[i].field))
+        const auto value = file ? file.value().read(fields[i])
                                 : savestate::Result<int>::failure({});
         if (value) {
             totalBoxes_[i]->fill(value.value());
@@ -248,11 +257,10 @@ void Form1::describeCurrentFile(const std::optional<QString>& fault)
     QString tip = path.isEmpty() ? QStringLiteral("No file is loaded.") : path;
     if (!path.isEmpty() && fault)
         tip += QStringLiteral("\n") + *fault;
-    for (QWidget* widget : {static_cast<QWidget*>(findChild<QPushButton*>(QStringLiteral("Command1"))),
-                            static_cast<QWidget*>(findChild<QPushButton*>(QStringLiteral("Command2"))),
-                            static_cast<QWidget*>(totalBoxes_[0]), static_cast<QWidget*>(totalBoxes_[1]),
-                            static_cast<QWidget*>(totalBoxes_[2])})
-        widget->setToolTip(tip);
+    for (QPushButton* button : canvas_->findChildren<QPushButton*>())
+        button->setToolTip(tip);
+    for (toolkit::ValueBox* box : totalBoxes_)
+        box->setToolTip(tip);
     setAccessibleDescription(path.isEmpty() ? tip : QStringLiteral("Editing ") + tip);
 }
 
@@ -281,18 +289,15 @@ void Form1::dropEvent(QDropEvent* event)
 
 void Form1::rereadTotals()
 {
-    std::array<savestate::SaveField, totalRows.size()> fields{};
-    for (std::size_t i = 0; i < totalRows.size(); ++i)
-        fields[i] = savestate::partyField(totalRows[i].field);
     // Silent: a file that cannot be read now is reported by the next command.
-    const auto values = savestate::readFields(toolkit::localPath(CommonDialog1.FileName()), fields);
+    const auto values = savestate::readFields(toolkit::localPath(CommonDialog1.FileName()), totalFields());
     if (!values)
         return;
     for (std::size_t i = 0; i < totalRows.size(); ++i)
         totalBoxes_[i]->refresh(values.value()[i]);
 }
 
-bool Form1::takesCommands() const { return !shrinking_ && !closing_; }
+bool Form1::takesCommands() const { return !shrinking_; }
 
 void Form1::Command1_Click()
 {
@@ -308,11 +313,10 @@ void Form1::Command2_Click()
         return;
     if (Module1::checkFileLoaded(this, CommonDialog1, messages_) == Module1::refused)
         return;
-    std::array<savestate::SaveField, totalRows.size()> fields{};
+    constexpr auto fields = totalFields();
     std::vector<savestate::BoxEdit> edits;
     std::vector<toolkit::ValueBox*> edited;
     for (std::size_t i = 0; i < totalRows.size(); ++i) {
-        fields[i] = savestate::partyField(totalRows[i].field);
         toolkit::ValueBox* box = totalBoxes_[i];
         if (!box->changed())
             continue;
@@ -327,8 +331,7 @@ void Form1::Command2_Click()
         return;
     }
     if (outcome.value().stale()) {
-        for (std::size_t i = 0; i < totalBoxes_.size(); ++i)
-            totalBoxes_[i]->remember(outcome.value().current[i]);
+        toolkit::rememberAll(totalBoxes_, outcome.value().current);
         messages_.show(this, toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
         return;
     }

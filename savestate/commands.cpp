@@ -2,7 +2,6 @@
 
 #include "textform.h"
 
-#include <algorithm>
 #include <array>
 
 namespace velkarn::savestate {

@@ -253,9 +253,8 @@ Status FieldFile::write(std::span<const FieldValue> values)
     };
 
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const auto& [field, value, name] = values[i];
-        (void)name;
-        const auto bytes = encode(value);
+        const auto& field = values[i].field;
+        const auto bytes = encode(values[i].value);
         if (!writeAt(fd_, bytes.data(), static_cast<std::size_t>(field.width), field.offset()))
             return undo(i, errno, "Writing " + fieldName(values[i]) + " to the file ");
     }
@@ -335,7 +334,7 @@ Status makeBackup(const FieldFile& file)
     if (systemCalls().rename(name.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(name.c_str());
-        return refused(error == EISDIR ? "a folder has that name" : reasonFor(error));
+        return refused(reasonFor(error));
     }
     // The new name itself must survive a crash too.
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {

@@ -37,6 +37,12 @@ void ValueBox::refresh(int value)
 
 bool ValueBox::changed() const { return known_ ? text() != QString::number(*known_) : typed_; }
 
+void rememberAll(std::span<ValueBox* const> boxes, std::span<const int> values)
+{
+    for (std::size_t i = 0; i < boxes.size() && i < values.size(); ++i)
+        boxes[i]->remember(values[i]);
+}
+
 void focusNamedBox(const QString& message, std::span<ValueBox* const> boxes)
 {
     for (ValueBox* box : boxes) {

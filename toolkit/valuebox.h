@@ -33,6 +33,9 @@ private:
     bool typed_ = false;
 };
 
+// The file holds values[i] for boxes[i]: each box remembers it (see ValueBox::remember).
+void rememberAll(std::span<ValueBox* const> boxes, std::span<const int> values);
+
 // After a message about a bad box (it starts with the box's accessible name and ": "),
 // puts the user back in that box with its text selected, ready to retype.
 void focusNamedBox(const QString& message, std::span<ValueBox* const> boxes);
