@@ -1,6 +1,7 @@
 #include "characterwindow.h"
 
 #include "presentation/alldec.h"
+#include "presentation/readablelabels.h"
 #include "savestate/commands.h"
 #include "savestate/textform.h"
 #include "toolkit/font.h"
@@ -107,6 +108,7 @@ void CharacterWindow::tell(const QString& text) { messages_.show(this, text); }
 void CharacterWindow::Form_Load()
 {
     presentation::AllDec::paintGradient(*this, entry_.colours);
+    presentation::makeLabelsReadable(*this);
     const auto block = savestate::characterBlock(entry_.character);
     const auto values = savestate::readFields(toolkit::localPath(path_), block);
     if (!values) {

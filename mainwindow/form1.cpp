@@ -6,6 +6,7 @@
 #include "module1.h"
 #include "presentation/about.h"
 #include "presentation/alldec.h"
+#include "presentation/readablelabels.h"
 #include "savestate/commands.h"
 #include "savestate/textform.h"
 #include "toolkit/font.h"
@@ -222,6 +223,7 @@ void Form1::Form_Load()
     Text3->setText(CommonDialog1.FileName());
     const auto fault = showTotals();
     presentation::AllDec::paintGradient(*canvas_, presentation::mainColours);
+    presentation::makeLabelsReadable(*canvas_);
     if (named && fault)
         messages_.show(this, *fault);
 }
