@@ -236,10 +236,10 @@ def scenario(session, exe_dir, state):
     totals = read_boxes(session, 3)
     check(totals == ["999", "-7", "42"], "totals shown at start: %r" % totals)
 
-    # Coins, Save: exactly the two coin bytes may change.
+    # Coins, Enter (Save): exactly the two coin bytes may change.
     session.keys("shift+Tab", "shift+Tab")
     session.type("-2")
-    session.keys("Tab", "Tab", "Tab", "Tab", "space")  # Frog Coins, Cookies, Load, Save
+    session.keys("Return")
     wait_for("the coins to be saved", lambda: get(read(state), COINS) == -2)
     after_save = read(state)
     check(changed(original, after_save) == [132291, 132292], "Save changed %r" % changed(original, after_save))
@@ -264,15 +264,16 @@ def scenario(session, exe_dir, state):
     check(changed(after_save, after_edit) == [attack], "Edit It! changed %r" % changed(after_save, after_edit))
     session.shot("edited")
 
-    # Backup on, edit again: the .bak is the file as it was before that write.
-    session.keys("alt+F4")
+    # Backup on, edit again with Ctrl+S: the .bak is the file as it was before that write.
+    session.keys("Escape")
     session.wait_window("Velkarn by Zorvin")
+    check(not session.visible("Mario"), "Esc left the Mario window open")
     session.keys("alt+f", "b", "alt+c", "m")
     session.wait_window("Mario")
     for _ in range(DEFENSE_ROW):
         session.keys("Tab")
     session.type("77")
-    session.keys("Tab", "Tab", "Tab", "Tab", "space")  # Text10, Text11, Max HP/FP, Edit It!
+    session.keys("ctrl+s")
     check("Cheated!" in session.message(), "no Cheated! after the backed-up edit")
     check(read(state + ".bak") == after_edit, "the .bak is not the file as it was before the write")
     after_backup_edit = read(state)
@@ -280,7 +281,9 @@ def scenario(session, exe_dir, state):
     session.shot("backed-up")
 
     # Max HP/FP: HP is max HP and both FP bytes 99.
-    session.keys("shift+Tab", "space")  # Edit It! -> Max HP/FP
+    for _ in range(3):
+        session.keys("Tab")  # Text9 -> Text10 -> Text11 -> Max HP/FP
+    session.keys("space")
     check("Cheated!" in session.message(), "no Cheated! after Max HP/FP")
     refilled = read(state)
     check(get(refilled, (MARIO + 1, 2)) == get(refilled, (MARIO + 3, 2)), "HP is not max HP")
@@ -323,10 +326,11 @@ def scenario(session, exe_dir, state):
     check(read(state + ".bak") == backup_before, "a refused edit changed the backup")
     session.shot("refused")
 
-    # Close Mario, File > Exit: the window shrinks, the program ends, the record holds the path.
+    # Close Mario, Ctrl+Q (File > Exit): the window shrinks, the program ends, the record
+    # holds the path.
     session.keys("alt+F4")
     session.wait_window("Velkarn by Zorvin")
-    session.keys("alt+f", "x")
+    session.keys("ctrl+q")
     code = session.app.wait(timeout=BOUND)
     check(code == 0, "exit status %r" % code)
     with open(os.path.join(exe_dir, "lastfile.cfg"), "rb") as f:
