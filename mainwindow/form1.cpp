@@ -185,7 +185,9 @@ void Form1::buildMenus()
     menufilebackup->setChecked(false);
     QAction* exit = menufile->addAction(QStringLiteral("E&xit"), this, [this] { menufileexit_Click(); });
     exit->setObjectName(QStringLiteral("menufileexit"));
-    exit->setShortcut(QKeySequence::Quit);
+    // Spelled out: some desktops' key schemes (qt6ct's default among them) bind nothing to
+    // the standard Quit key.
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     struct CharacterItem {
         const char* name;

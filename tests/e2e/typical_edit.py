@@ -128,6 +128,16 @@ class Session:
         wait_for("the window manager", lambda: self.run(["xdotool", "get_desktop"], check=False) is not None)
         self.app = None
 
+    def use_dark_palette(self):
+        """Programs started from now on get a dark palette from qt6ct, as on many desktops;
+        qt6ct's key scheme also binds nothing to the standard Quit key."""
+        config = os.path.join(self.env["XDG_CONFIG_HOME"], "qt6ct")
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "qt6ct.conf"), "w") as f:
+            f.write("[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\n"
+                    "style=Fusion\n")
+        self.env["QT_QPA_PLATFORMTHEME"] = "qt6ct"
+
     def run(self, command, check=True):
         result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=BOUND)
         if check and result.returncode != 0:
@@ -338,11 +348,12 @@ def scenario(session, exe_dir, state):
     check(record == state.encode() + b"\r\n", "lastfile.cfg holds %r" % record)
     check(os.listdir(session.elsewhere) == [], "the working folder got %r" % os.listdir(session.elsewhere))
 
-    # The next start shows the same totals.
+    # The next start, on a desktop with a dark theme, shows the same totals; Ctrl+Q still exits.
+    session.use_dark_palette()
     session.start()
     totals = read_boxes(session, 3)
     check(totals == ["-2", "-7", "42"], "totals after restart: %r" % totals)
-    session.keys("alt+f", "x")
+    session.keys("ctrl+q")
     check(session.app.wait(timeout=BOUND) == 0, "second exit failed")
 
 
@@ -353,6 +364,8 @@ def main():
     args = parser.parse_args()
 
     missing = [tool for tool in ("Xvfb", "openbox", "xdotool", "xclip", "import") if shutil.which(tool) is None]
+    if not os.path.exists("/usr/share/qt6ct/colors/darker.conf"):
+        missing.append("qt6ct")
     if missing:
         print("e2e skipped: %s not installed (see .ci/packages)" % ", ".join(missing))
         return SKIPPED

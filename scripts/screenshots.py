@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Remakes the README's pictures in a private X server: the main window and the Mario window
+as the default palette shows them, and the five character windows side by side under a dark
+palette."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from typical_edit import (COINS, COOKIES, FROG_COINS, MARIO_ROWS, PARTY_AVAILABLE_FP, PARTY_FP,  # noqa: E402
+                          Session, make_state, put)
+
+# Window title and its access key in the Characters menu, in the menu's order.
+CHARACTERS = [("Mario", "m"), ("Mallow", "a"), ("Geneo", "g"), ("Bowser", "b"), ("ToadStool", "t")]
+# Plausible numbers for the pictures, in the Mario window's order.
+MARIO_VALUES = [9999, 30, 180, 210, 80, 99, 60, 120, 95, 65, 70]
+
+
+def demo_state(path):
+    data = bytearray(make_state(path))
+    for field, value in [(COINS, 999), (FROG_COINS, 42), (COOKIES, 3)]:
+        put(data, field, value)
+    for (_, position, width), value in zip(MARIO_ROWS, MARIO_VALUES):
+        put(data, (position, width), value)
+    put(data, PARTY_FP, 80)
+    put(data, PARTY_AVAILABLE_FP, 99)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def photograph(session, title, out):
+    window = session.visible(title)[0]
+    session.run(["import", "-frame", "-window", window, out])
+
+
+def session_for(work, exe_dir, dark):
+    session = Session(exe_dir, work, work)
+    if dark:
+        session.use_dark_palette()
+    session.start()
+    return session
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--out", required=True, help="folder for the pictures")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+
+    work = tempfile.mkdtemp(prefix="velkarn-shots-")
+    sessions = []
+    try:
+        exe_dir = os.path.join(work, "bin")
+        os.makedirs(exe_dir)
+        shutil.copy2(args.exe, os.path.join(exe_dir, "velkarn"))
+        state = os.path.join(work, "game.zst")
+        demo_state(state)
+        with open(os.path.join(exe_dir, "lastfile.cfg"), "wb") as f:
+            f.write(state.encode() + b"\r\n")
+
+        light = session_for(work, exe_dir, dark=False)
+        sessions.append(light)
+        photograph(light, "Velkarn by Zorvin", os.path.join(args.out, "main-window.png"))
+        light.keys("alt+c", "m")
+        light.wait_window("Mario")
+        photograph(light, "Mario", os.path.join(args.out, "mario-window.png"))
+        light.close()
+
+        dark = session_for(work, exe_dir, dark=True)
+        sessions.append(dark)
+        pictures = []
+        for title, key in CHARACTERS:
+            dark.keys("alt+c", key)
+            dark.wait_window(title)
+            pictures.append(os.path.join(work, title + ".png"))
+            photograph(dark, title, pictures[-1])
+            dark.keys("Escape")
+            dark.wait_window("Velkarn by Zorvin")
+        subprocess.run(["convert", *pictures, "-background", "#202020", "-splice", "8x0", "+append", "-chop", "8x0",
+                        os.path.join(args.out, "characters-dark.png")], check=True)
+        print("wrote main-window.png, mario-window.png and characters-dark.png in " + args.out)
+        return 0
+    finally:
+        for session in sessions:
+            session.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
