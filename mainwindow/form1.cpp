@@ -235,8 +235,7 @@ std::optional<QString> Form1::showTotals()
     // Startup and Load skip what fails: a total that cannot be read shows 0, and its box
     // knows it holds no value from the file.
     std::optional<QString> fault;
-    auto file = savestate::FieldFile::open(toolkit::localPath(CommonDialog1.FileName()),
-                                           savestate::FieldFile::Mode::Read);
+    auto file = savestate::State::open(toolkit::localPath(CommonDialog1.FileName()), savestate::FieldFile::Mode::Read);
     if (!file)
         fault = toolkit::fromCore(file.error());
     constexpr auto fields = totalFields();

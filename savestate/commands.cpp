@@ -17,22 +17,20 @@ struct Watch {
 };
 
 // The checks every writing command makes on its one open, before anything else.
-Result<FieldFile> openForWriting(const std::filesystem::path& path, std::span<const SaveField> window)
+Result<State> openForWriting(const std::filesystem::path& path, std::span<const SaveField> window)
 {
-    auto file = FieldFile::open(path, FieldFile::Mode::ReadWrite);
-    if (!file)
-        return file;
-    if (auto state = file.value().isZsnesState(); !state)
-        return Result<FieldFile>::failure(state.error());
+    auto state = State::open(path, FieldFile::Mode::ReadWrite);
+    if (!state)
+        return state;
     // The one length check of the command: every field it reads or writes is one of the window's.
-    if (auto fits = file.value().holdsAll(window); !fits)
-        return Result<FieldFile>::failure(fits.error());
-    return file;
+    if (auto fits = state.value().holdsAll(window); !fits)
+        return Result<State>::failure(fits.error());
+    return state;
 }
 
 // Compares the watched fields with what the window showed. On a difference, also reads
 // the whole window so it can catch up without a second open.
-Result<WriteOutcome> findDrift(const FieldFile& file, std::span<const SaveField> window, std::span<const Watch> watches)
+Result<WriteOutcome> findDrift(const State& file, std::span<const SaveField> window, std::span<const Watch> watches)
 {
     WriteOutcome outcome;
     for (const auto& watch : watches) {
@@ -53,20 +51,11 @@ Result<WriteOutcome> findDrift(const FieldFile& file, std::span<const SaveField>
     return outcome;
 }
 
-Status backUpAndWrite(FieldFile& file, std::span<const FieldValue> values, bool backup)
-{
-    if (backup) {
-        if (auto copied = makeBackup(file); !copied)
-            return copied;
-    }
-    return file.write(values);
-}
-
 } // namespace
 
 Result<std::vector<int>> readFields(const std::filesystem::path& path, std::span<const SaveField> fields)
 {
-    auto file = FieldFile::open(path, FieldFile::Mode::Read);
+    auto file = State::open(path, FieldFile::Mode::Read);
     if (!file)
         return Result<std::vector<int>>::failure(file.error());
     std::vector<int> values;
@@ -106,7 +95,7 @@ Result<WriteOutcome> writeEdits(const std::filesystem::path& path, std::span<con
     auto outcome = findDrift(file.value(), window, watches);
     if (!outcome || outcome.value().stale() || values.empty())
         return outcome;
-    if (auto written = backUpAndWrite(file.value(), values, backup); !written)
+    if (auto written = file.value().write(values, backup); !written)
         return R::failure(written.error());
     for (const auto& value : values)
         outcome.value().written.push_back(value.value);
@@ -144,7 +133,7 @@ Result<WriteOutcome> refillHpFp(const std::filesystem::path& path, Character cha
         {fp, fullFp, names.fp},
         {availableFp, fullFp, names.availableFp},
     }};
-    if (auto written = backUpAndWrite(file.value(), values, backup); !written)
+    if (auto written = file.value().write(values, backup); !written)
         return R::failure(written.error());
     outcome.value().written = {maximum, fullFp, fullFp};
     return outcome;

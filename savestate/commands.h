@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldfile.h"
+#include "state.h"
 #include "fieldmap.h"
 #include "result.h"
 
@@ -43,7 +44,7 @@ struct WriteOutcome {
 };
 
 // One write command of a window. One open serves it all: the file must be a regular
-// file, a ZSNES state and long enough for every field of the window; every text must
+// file, a save state of a kind this program edits and long enough for every field of the window; every text must
 // parse; every edited field must still hold what the window showed. Only then is the
 // backup made (when asked for, and only when something is to be written) and are the
 // edits written and flushed. Nothing to edit writes nothing and makes no backup.

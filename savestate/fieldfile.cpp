@@ -31,7 +31,7 @@ std::string kindOf(mode_t mode)
 }
 
 // Reads exactly size bytes at offset, or fails.
-bool readAt(int fd, void* data, std::size_t size, off_t offset)
+bool preadAll(int fd, void* data, std::size_t size, off_t offset)
 {
     auto* bytes = static_cast<char*>(data);
     while (size > 0) {
@@ -72,9 +72,9 @@ std::array<char, 2> encode(int value)
     return {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
 }
 
-std::string fieldName(const FieldValue& value)
+std::string fieldName(const PlacedValue& value)
 {
-    return value.name.empty() ? "position " + std::to_string(value.field.position) : value.name;
+    return value.name.empty() ? "position " + std::to_string(value.place.position) : value.name;
 }
 
 } // namespace
@@ -133,17 +133,16 @@ Result<FieldFile> FieldFile::open(const std::filesystem::path& path, Mode mode)
         ::close(fd);
         return R::failure(quoted(path) + " is " + kindOf(info.st_mode) + ", not a state file.");
     }
-    return FieldFile(fd, path, static_cast<std::int64_t>(info.st_size), info.st_mode & 07777);
+    return FieldFile(fd, path, info);
 }
 
-FieldFile::FieldFile(int fd, std::filesystem::path path, std::int64_t size, mode_t permissions)
-    : fd_(fd), path_(std::move(path)), size_(size), permissions_(permissions)
+FieldFile::FieldFile(int fd, std::filesystem::path path, const struct stat& info)
+    : fd_(fd), path_(std::move(path)), info_(info)
 {
 }
 
 FieldFile::FieldFile(FieldFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), size_(other.size_),
-      permissions_(other.permissions_)
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), info_(other.info_)
 {
 }
 
@@ -154,8 +153,7 @@ FieldFile& FieldFile::operator=(FieldFile&& other) noexcept
             ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
-        size_ = other.size_;
-        permissions_ = other.permissions_;
+        info_ = other.info_;
     }
     return *this;
 }
@@ -166,44 +164,28 @@ FieldFile::~FieldFile()
         ::close(fd_);
 }
 
-Status FieldFile::holds(const SaveField& field) const
+Status FieldFile::holds(const Place& field) const
 {
-    if (field.position < 1 || field.end() > size_) {
+    if (field.position < 1 || field.end() > size()) {
         return Status::failure("The file " + quoted(path_) + " is too short to be a state file: it has " +
-                               std::to_string(size_) + " bytes, and position " + std::to_string(field.position) +
+                               std::to_string(size()) + " bytes, and position " + std::to_string(field.position) +
                                " needs " + std::to_string(field.end()) + ".");
     }
     return success();
 }
 
-Status FieldFile::holdsAll(std::span<const SaveField> fields) const
+bool FieldFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) const
 {
-    for (const auto& field : fields) {
-        if (auto fits = holds(field); !fits)
-            return fits;
-    }
-    return success();
+    return offset >= 0 && preadAll(fd_, out.data(), out.size(), static_cast<off_t>(offset));
 }
 
-Status FieldFile::isZsnesState() const
-{
-    std::array<char, zsnesSignature.size()> start{};
-    if (size_ < static_cast<std::int64_t>(start.size()) || !readAt(fd_, start.data(), start.size(), 0) ||
-        std::string_view(start.data(), start.size()) != zsnesSignature) {
-        return Status::failure("The file " + quoted(path_) +
-                               " is not a ZSNES save state: it does not start with \"ZSNES Save State File\". "
-                               "Nothing was written.");
-    }
-    return success();
-}
-
-Result<int> FieldFile::read(const SaveField& field) const
+Result<int> FieldFile::read(const Place& field) const
 {
     if (auto fits = holds(field); !fits)
         return Result<int>::failure(fits.error());
 
     std::array<unsigned char, 2> bytes{};
-    if (!readAt(fd_, bytes.data(), static_cast<std::size_t>(field.width), field.offset()))
+    if (!readAt(field.offset(), std::span(bytes).first(static_cast<std::size_t>(field.width))))
         return Result<int>::failure("The file " + quoted(path_) + " could not be read at position " +
                                     std::to_string(field.position) + ".");
     if (field.width == 1)
@@ -211,7 +193,7 @@ Result<int> FieldFile::read(const SaveField& field) const
     return static_cast<int>(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8))));
 }
 
-Status FieldFile::write(std::span<const FieldValue> values)
+Status FieldFile::write(std::span<const PlacedValue> values)
 {
     std::vector<std::array<char, 2>> before(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -222,7 +204,8 @@ Status FieldFile::write(std::span<const FieldValue> values)
             return Status::failure(std::to_string(value) + " does not fit the field at position " +
                                    std::to_string(field.position) + ".");
         // What the file holds now, to put back should a later write fail.
-        if (!readAt(fd_, before[i].data(), static_cast<std::size_t>(field.width), field.offset()))
+        if (!preadAll(fd_, before[i].data(), static_cast<std::size_t>(field.width),
+                                        field.offset()))
             return Status::failure("The file " + quoted(path_) + " could not be read at position " +
                                    std::to_string(field.position) + ". Nothing was written.");
     }
@@ -232,7 +215,7 @@ Status FieldFile::write(std::span<const FieldValue> values)
     const auto undo = [&](std::size_t through, int error, const std::string& what) {
         std::vector<std::string> stillNew;
         for (std::size_t i = 0; i <= through && i < values.size(); ++i) {
-            const auto& field = values[i].field;
+            const auto& field = values[i].place;
             if (!writeAt(fd_, before[i].data(), static_cast<std::size_t>(field.width), field.offset()))
                 stillNew.push_back(fieldName(values[i]));
         }
@@ -253,7 +236,7 @@ Status FieldFile::write(std::span<const FieldValue> values)
     };
 
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const auto& field = values[i].field;
+        const auto& field = values[i].place;
         const auto bytes = encode(values[i].value);
         if (!writeAt(fd_, bytes.data(), static_cast<std::size_t>(field.width), field.offset()))
             return undo(i, errno, "Writing " + fieldName(values[i]) + " to the file ");
@@ -270,77 +253,158 @@ std::filesystem::path backupPath(const std::filesystem::path& path)
     return copy;
 }
 
+namespace {
+
+// A new file beside the one it will replace, under a name of its own that mkostemp creates
+// exclusively (never through a link). Removed again unless it takes its final name.
+class NewFile {
+public:
+    explicit NewFile(const std::filesystem::path& target) : folder_(target.parent_path())
+    {
+        if (folder_.empty())
+            folder_ = ".";
+        std::string hidden(1, '.');
+        hidden += target.filename().string();
+        hidden += ".XXXXXX";
+        name_ = (folder_ / hidden).string();
+        fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
+        error_ = fd_ < 0 ? errno : 0;
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!named_)
+            ::unlink(name_.c_str());
+    }
+
+    // 0 when the file exists, otherwise why it could not be made.
+    [[nodiscard]] int error() const { return error_; }
+    [[nodiscard]] int descriptor() const { return fd_; }
+
+    // errno of the first failure, or 0.
+    [[nodiscard]] int append(const std::uint8_t* data, std::size_t size)
+    {
+        while (size > 0) {
+            const ssize_t put = systemCalls().write(fd_, data, size);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                return put == 0 ? EIO : errno;
+            data += put;
+            size -= static_cast<std::size_t>(put);
+        }
+        return 0;
+    }
+
+    // Flushes and closes the file: its bytes are on disk before any name points at them.
+    [[nodiscard]] int finish()
+    {
+        if (systemCalls().fsync(fd_) != 0)
+            return errno;
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        return closed == 0 ? 0 : errno;
+    }
+
+    [[nodiscard]] int takeName(const std::filesystem::path& target)
+    {
+        if (systemCalls().rename(name_.c_str(), target.c_str()) != 0)
+            return errno;
+        named_ = true;
+        // The new name itself must survive a crash too.
+        if (const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return 0;
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::string name_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool named_ = false;
+};
+
+bool sameFile(const struct stat& then, const struct stat& now)
+{
+    return then.st_dev == now.st_dev && then.st_ino == now.st_ino && then.st_size == now.st_size &&
+           then.st_mtim.tv_sec == now.st_mtim.tv_sec && then.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
+}
+
+} // namespace
+
 Status makeBackup(const FieldFile& file)
 {
     const auto target = backupPath(file.path());
-    const auto refused = [&](const std::string& why) {
-        return Status::failure("The backup copy " + quoted(target) + " could not be written: " + why +
-                               ". Nothing was changed.");
+    const auto refused = [&](int error, const std::string& why = {}) {
+        return Status::failure("The backup copy " + quoted(target) + " could not be written: " +
+                               (why.empty() ? reasonFor(error) : why) + ". Nothing was changed.");
     };
 
     struct stat there{};
     if (::lstat(target.c_str(), &there) == 0 && S_ISDIR(there.st_mode))
-        return refused("a folder has that name");
+        return refused(0, "a folder has that name");
 
-    auto folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string hidden(1, '.');
-    hidden += target.filename().string();
-    hidden += ".XXXXXX";
-    std::string name = (folder / hidden).string();
-    // mkostemp creates the name exclusively: it never opens through a link.
-    const int out = ::mkostemp(name.data(), O_CLOEXEC);
-    if (out < 0)
-        return refused(reasonFor(errno));
-    const auto fail = [&](int error) {
-        ::close(out);
-        ::unlink(name.c_str());
-        return refused(reasonFor(error));
-    };
-    if (::fchmod(out, file.permissions() & 0666) != 0)
-        return fail(errno);
+    NewFile copy(target);
+    if (copy.error() != 0)
+        return refused(copy.error());
+    if (::fchmod(copy.descriptor(), file.permissions() & 0666) != 0)
+        return refused(errno);
 
-    std::vector<char> buffer(1 << 16);
+    std::vector<std::uint8_t> buffer(1 << 16);
     off_t offset = 0;
     for (;;) {
         const ssize_t got = ::pread(file.descriptor(), buffer.data(), buffer.size(), offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return fail(errno);
+            return refused(errno);
         if (got == 0)
             break;
         offset += got;
-        const char* at = buffer.data();
-        auto left = static_cast<std::size_t>(got);
-        while (left > 0) {
-            const ssize_t put = systemCalls().write(out, at, left);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                return fail(put == 0 ? EIO : errno);
-            at += put;
-            left -= static_cast<std::size_t>(put);
-        }
+        if (const int error = copy.append(buffer.data(), static_cast<std::size_t>(got)); error != 0)
+            return refused(error);
     }
-    if (systemCalls().fsync(out) != 0)
-        return fail(errno);
-    if (::close(out) != 0) {
-        const int error = errno;
-        ::unlink(name.c_str());
-        return refused(reasonFor(error));
-    }
-    if (systemCalls().rename(name.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(name.c_str());
-        return refused(reasonFor(error));
-    }
-    // The new name itself must survive a crash too.
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (const int error = copy.finish(); error != 0)
+        return refused(error);
+    if (const int error = copy.takeName(target); error != 0)
+        return refused(error);
+    return success();
+}
+
+Status replaceWhole(const FieldFile& file, const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
+{
+    const auto failed = [&](int error) {
+        return Status::failure("Writing the file " + quoted(file.path()) + " failed: " + reasonFor(error) +
+                               ". Nothing was written; the file is as it was.");
+    };
+    NewFile replacement(target);
+    if (replacement.error() != 0)
+        return failed(replacement.error());
+    const struct stat& original = file.identity();
+    // The owner first: changing it may clear the mode's set-id bits, which fchmod then restores.
+    // Only root may give a file away; anyone else keeps the file as their own.
+    if (::fchown(replacement.descriptor(), original.st_uid, original.st_gid) != 0)
+        (void)::fchown(replacement.descriptor(), static_cast<uid_t>(-1), original.st_gid);
+    if (::fchmod(replacement.descriptor(), file.permissions()) != 0)
+        return failed(errno);
+    if (const int error = replacement.append(bytes.data(), bytes.size()); error != 0)
+        return failed(error);
+    if (const int error = replacement.finish(); error != 0)
+        return failed(error);
+
+    struct stat now{};
+    if (::stat(target.c_str(), &now) != 0 || !sameFile(original, now))
+        return Status::failure("The file " + quoted(file.path()) +
+                               " changed on disk while it was being written. Nothing was written; press the "
+                               "button again to see what it holds now.");
+    if (const int error = replacement.takeName(target); error != 0)
+        return failed(error);
     return success();
 }
 

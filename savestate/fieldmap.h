@@ -7,18 +7,31 @@
 
 namespace velkarn::savestate {
 
-// One field of the state file: a position counted from 1 and a width of one byte
-// (unsigned 0-255) or two bytes (signed 16-bit, low byte first).
+// The game's memory as every emulator keeps it, whatever its file looks like: the SNES
+// work RAM (7E:0000-7F:FFFF) and the SA-1 cartridge's battery-backed BW-RAM.
+enum class Region { WorkRam, BwRam };
+
+inline constexpr std::int64_t workRamSize = 0x20000;
+inline constexpr std::int64_t bwRamSize = 0x8000;
+
+// One field of the game's memory: a region, an offset in it, and a width of one byte
+// (unsigned 0-255) or two bytes (signed 16-bit, low byte first). Where it lies in a file
+// is the file format's business.
 struct SaveField {
-    std::int64_t position;
+    Region region;
+    std::int64_t offset;
     int width;
 
-    [[nodiscard]] constexpr std::int64_t offset() const { return position - 1; }
-    [[nodiscard]] constexpr std::int64_t end() const { return offset() + width; }
     [[nodiscard]] constexpr int minimum() const { return width == 1 ? 0 : -32768; }
     [[nodiscard]] constexpr int maximum() const { return width == 1 ? 255 : 32767; }
     constexpr bool operator==(const SaveField&) const = default;
 };
+
+// Work RAM offset of a bank 7E/7F address.
+[[nodiscard]] constexpr std::int64_t workRam(std::int64_t bank, std::int64_t address)
+{
+    return (bank - 0x7E) * 0x10000 + address;
+}
 
 enum class PartyField { Coins, PartyFP, PartyAvailableFP, FrogCoins, CookiesStored };
 
@@ -56,14 +69,14 @@ struct PartyEntry {
 };
 
 inline constexpr std::array<PartyEntry, 5> partyTable{{
-    {PartyField::Coins, {132291, 2}},
-    {PartyField::PartyFP, {132293, 1}},
-    {PartyField::PartyAvailableFP, {132294, 1}},
-    {PartyField::FrogCoins, {132295, 2}},
-    {PartyField::CookiesStored, {282125, 1}},
+    {PartyField::Coins, {Region::WorkRam, workRam(0x7F, 0xF8AF), 2}},
+    {PartyField::PartyFP, {Region::WorkRam, workRam(0x7F, 0xF8B1), 1}},
+    {PartyField::PartyAvailableFP, {Region::WorkRam, workRam(0x7F, 0xF8B2), 1}},
+    {PartyField::FrogCoins, {Region::WorkRam, workRam(0x7F, 0xF8B3), 2}},
+    {PartyField::CookiesStored, {Region::BwRam, 0x30D8, 1}},
 }};
 
-inline constexpr std::int64_t firstBlockBase = 132116;
+inline constexpr std::int64_t firstBlockBase = workRam(0x7F, 0xF800);
 inline constexpr std::int64_t blockStride = 20;
 
 struct RelativeEntry {
@@ -105,7 +118,7 @@ inline constexpr std::array<RelativeEntry, 9> blockTable{{
 {
     for (const auto& entry : detail::blockTable) {
         if (entry.name == name)
-            return {blockBase(character) + entry.relative, entry.width};
+            return {Region::WorkRam, blockBase(character) + entry.relative, entry.width};
     }
     return {};
 }

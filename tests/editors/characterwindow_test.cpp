@@ -1,6 +1,7 @@
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
 #include "savestate/fieldfile.h"
+#include "savestate/formats/zsnes.h"
 #include "support/badtexts.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 using editors::CharacterWindow;
 using editors::characters;
 using editors::rows;
+using savestate::formats::zsnesLayout;
 
 QString textName(const editors::RowEntry& row) { return QStringLiteral("Text%1").arg(row.textNumber); }
 
@@ -73,7 +75,7 @@ TEST_F(CharacterWindowTest, EachWindowShowsItsOwnBlockUnderItsOwnLabels)
         ASSERT_NE(entry, characters.end()) << name;
         CharacterWindow* window = open(*entry);
         for (const Row& row : literalRows) {
-            const savestate::SaveField field{row.fromLevel < 0 ? row.party : level + row.fromLevel, row.width};
+            const savestate::Place field{row.fromLevel < 0 ? row.party : level + row.fromLevel, row.width};
             EXPECT_EQ(box(window, row.box)->text().toInt(), get(original, field)) << name << " " << row.box;
         }
         EXPECT_TRUE(box(window, "Text1")->isReadOnly());
@@ -145,7 +147,7 @@ TEST_F(CharacterWindowTest, PartyFpWrittenInOneWindowIsSeenInTheNext)
     click(mario, "Command1");
     mario->close();
     const Bytes after = readAll(state);
-    EXPECT_EQ(changedPositions(original, after), (std::vector<std::int64_t>{attack.position, 132293}));
+    EXPECT_EQ(changedPositions(original, after), (std::vector<std::int64_t>{132122, 132293}));
     EXPECT_EQ(get(after, attack), 201);
 
     CharacterWindow* geneo = open(characters[2]);
@@ -198,7 +200,7 @@ TEST_F(CharacterWindowTest, MaxHpFpRefillsFromTheFileInEveryWindow)
         EXPECT_EQ(box(window, "Text6")->text(), "99");
         const Bytes once = readAll(state);
         EXPECT_EQ(changedPositions(before, once),
-                  (std::vector<std::int64_t>{hp.position, 132293, 132294})) << entry.caption;
+                  (std::vector<std::int64_t>{zsnesLayout.place(hp).position, 132293, 132294})) << entry.caption;
         click(window, "Command2");
         EXPECT_EQ(readAll(state), once);
         window->close();

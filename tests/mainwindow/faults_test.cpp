@@ -44,7 +44,8 @@ const Fault faults[] = {
     {"not readable", [](const fs::path& p) { fs::permissions(p, fs::perms(0200)); }, "is not readable", true},
     {"backup path taken by a folder", [](const fs::path& p) { fs::create_directory(savestate::backupPath(p)); },
      "could not be written: a folder has that name", false, true},
-    {"not a ZSNES state", [](const fs::path& p) { writeAll(p, Bytes(300'000, 0)); }, "is not a ZSNES save state"},
+    {"not a save state", [](const fs::path& p) { writeAll(p, Bytes(300'000, 0)); },
+     "is not a save state Velkarn can edit"},
 };
 
 class FaultsTest : public ::testing::Test {
@@ -112,7 +113,8 @@ std::string FaultsTest::tryFault(const Fault& fault)
     expectOneMessage("Save");
 
     const bool opens = QString(fault.says) != "does not exist" && QString(fault.says) != "is a folder" &&
-                       QString(fault.says) != "too short" && QString(fault.says) != "is not readable";
+                       QString(fault.says) != "too short" && QString(fault.says) != "is not readable" &&
+                       !QString(fault.says).startsWith("is not a save state");
     trigger(form.get(), "menucharactersmario");
     QWidget* mario = topLevel("mario");
     if (mario == nullptr)

@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 const SaveField coins = partyField(PartyField::Coins);
 const SaveField partyFp = partyField(PartyField::PartyFP);
 const SaveField cookies = partyField(PartyField::CookiesStored);
+// Where a ZSNES state keeps them.
+const Place coinsPlace{132291, 2};
+const Place cookiesPlace{282125, 1};
 
 class FieldFileTest : public ::testing::Test {
 protected:
@@ -34,10 +37,10 @@ TEST_F(FieldFileTest, ReadsBothEncodings)
     put(original, coins, -25536);
     put(original, cookies, 200);
     writeAll(state, original);
-    EXPECT_EQ(original[static_cast<std::size_t>(coins.offset())], 0x40);
-    EXPECT_EQ(original[static_cast<std::size_t>(coins.offset() + 1)], 0x9C);
+    EXPECT_EQ(original[static_cast<std::size_t>(coinsPlace.offset())], 0x40);
+    EXPECT_EQ(original[static_cast<std::size_t>(coinsPlace.offset() + 1)], 0x9C);
 
-    auto file = FieldFile::open(state, FieldFile::Mode::Read);
+    auto file = State::open(state, FieldFile::Mode::Read);
     ASSERT_TRUE(file.ok()) << file.error();
     EXPECT_EQ(file.value().read(coins).value(), -25536);
     EXPECT_EQ(file.value().read(cookies).value(), 200);
@@ -60,25 +63,25 @@ TEST_F(FieldFileTest, WriteChangesOnlyTheFieldBytes)
         put(before, c.field, ~c.value); // every byte of the field really changes
         writeAll(state, before);
         {
-            auto file = FieldFile::open(state, FieldFile::Mode::ReadWrite);
+            auto file = State::open(state, FieldFile::Mode::ReadWrite);
             ASSERT_TRUE(file.ok());
             const FieldValue value{c.field, c.value};
-            ASSERT_TRUE(file.value().write({&value, 1}).ok());
+            ASSERT_TRUE(file.value().write({&value, 1}, false).ok());
         }
         const Bytes after = readAll(state);
-        EXPECT_EQ(changedPositions(before, after), c.changed) << c.field.position;
+        EXPECT_EQ(changedPositions(before, after), c.changed) << c.value;
         EXPECT_EQ(get(after, c.field), c.value);
     }
 }
 
 TEST_F(FieldFileTest, EveryValueWrittenDecodesBack)
 {
-    auto file = FieldFile::open(state, FieldFile::Mode::ReadWrite);
+    auto file = State::open(state, FieldFile::Mode::ReadWrite);
     ASSERT_TRUE(file.ok());
     for (const SaveField field : {cookies, coins}) {
         for (int v = field.minimum(); v <= field.maximum(); ++v) {
             const FieldValue value{field, v};
-            ASSERT_TRUE(file.value().write({&value, 1}).ok());
+            ASSERT_TRUE(file.value().write({&value, 1}, false).ok());
             ASSERT_EQ(file.value().read(field).value(), v);
         }
     }
@@ -86,10 +89,10 @@ TEST_F(FieldFileTest, EveryValueWrittenDecodesBack)
 
 TEST_F(FieldFileTest, AShortFileIsRefusedAndNeverExtended)
 {
-    const Bytes shortState(original.begin(), original.begin() + cookies.end() - 1);
+    const Bytes shortState(original.begin(), original.begin() + cookiesPlace.end() - 1);
     writeAll(state, shortState);
 
-    auto file = FieldFile::open(state, FieldFile::Mode::ReadWrite);
+    auto file = State::open(state, FieldFile::Mode::ReadWrite);
     ASSERT_TRUE(file.ok());
     const auto read = file.value().read(cookies);
     ASSERT_FALSE(read.ok());
@@ -97,8 +100,8 @@ TEST_F(FieldFileTest, AShortFileIsRefusedAndNeverExtended)
 
     // A batch whose last field does not fit writes none of them.
     const FieldValue values[] = {{coins, 1}, {cookies, 1}};
-    EXPECT_FALSE(file.value().write(values).ok());
-    file = FieldFile::open(state, FieldFile::Mode::Read); // closes the writer
+    EXPECT_FALSE(file.value().write(values, false).ok());
+    file = State::open(state, FieldFile::Mode::Read); // closes the writer
     EXPECT_EQ(readAll(state), shortState);
 }
 

@@ -1,51 +1,76 @@
 #include "savestate/fieldmap.h"
+#include "savestate/formats/zsnes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace velkarn::savestate;
+using velkarn::savestate::formats::zsnesLayout;
 
-TEST(FieldMap, PartyFieldsSitAtTheirPositions)
+// Each field as game memory, and where a ZSNES state has always kept it.
+struct Expected {
+    Region region;
+    std::int64_t offset;
+    int width;
+    std::int64_t zsnesPosition;
+};
+
+void expectField(const SaveField& field, const Expected& expected, const std::string& what)
+{
+    EXPECT_EQ(field, (SaveField{expected.region, expected.offset, expected.width})) << what;
+    EXPECT_EQ(zsnesLayout.place(field), (Place{expected.zsnesPosition, expected.width})) << what;
+}
+
+TEST(FieldMap, PartyFieldsSitAtTheirAddressesAndTheirZsnesPositions)
 {
     struct Case {
         PartyField name;
-        SaveField expected;
+        Expected expected;
     };
     const Case cases[] = {
-        {PartyField::Coins, {132291, 2}},         {PartyField::PartyFP, {132293, 1}},
-        {PartyField::PartyAvailableFP, {132294, 1}}, {PartyField::FrogCoins, {132295, 2}},
-        {PartyField::CookiesStored, {282125, 1}},
+        {PartyField::Coins, {Region::WorkRam, 0x1F8AF, 2, 132291}},
+        {PartyField::PartyFP, {Region::WorkRam, 0x1F8B1, 1, 132293}},
+        {PartyField::PartyAvailableFP, {Region::WorkRam, 0x1F8B2, 1, 132294}},
+        {PartyField::FrogCoins, {Region::WorkRam, 0x1F8B3, 2, 132295}},
+        {PartyField::CookiesStored, {Region::BwRam, 0x30D8, 1, 282125}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(partyField(c.name), c.expected) << static_cast<int>(c.name);
-    EXPECT_EQ(partyField(PartyField::Coins).offset(), 0x204C2);
+        expectField(partyField(c.name), c.expected, std::to_string(static_cast<int>(c.name)));
+    EXPECT_EQ(zsnesLayout.place(partyField(PartyField::Coins)).offset(), 0x204C2);
+    EXPECT_EQ(zsnesLayout.place(partyField(PartyField::CookiesStored)).offset(), 0x44E0C);
 }
 
 TEST(FieldMap, CharacterBlocksFollowEachOtherInFileOrder)
 {
     const Character order[] = {Character::Mario, Character::ToadStool, Character::Bowser, Character::Geneo,
                                Character::Mallow};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(blockBase(order[i]), 132116 + 20 * i);
+    const std::int64_t bases[] = {0x1F800, 0x1F814, 0x1F828, 0x1F83C, 0x1F850};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(blockBase(order[i]), bases[i]);
+        EXPECT_EQ(zsnesLayout.place(characterField(order[i], CharacterField::Level)).position, 132116 + 20 * i);
+    }
 
     // Magic power is byte 8 of a block and magic defense byte 9.
-    EXPECT_EQ(characterField(Character::Mario, CharacterField::MagicPower), (SaveField{132124, 1}));
-    EXPECT_EQ(characterField(Character::Mario, CharacterField::MagicDefense), (SaveField{132125, 1}));
-    EXPECT_EQ(characterField(Character::Mario, CharacterField::Experience).offset(), 0x2041D);
-    EXPECT_EQ(characterField(Character::Mallow, CharacterField::Experience).offset(), 0x2046D);
-    EXPECT_EQ(characterField(Character::Geneo, CharacterField::AvailableHP), (SaveField{132179, 2}));
-    EXPECT_EQ(blockBase(Character::Mallow) + 19 - 1, 0x20476);
+    expectField(characterField(Character::Mario, CharacterField::MagicPower), {Region::WorkRam, 0x1F808, 1, 132124},
+                "Mario magic power");
+    expectField(characterField(Character::Mario, CharacterField::MagicDefense),
+                {Region::WorkRam, 0x1F809, 1, 132125}, "Mario magic defense");
+    expectField(characterField(Character::Geneo, CharacterField::AvailableHP), {Region::WorkRam, 0x1F83F, 2, 132179},
+                "Geneo available HP");
+    EXPECT_EQ(zsnesLayout.place(characterField(Character::Mario, CharacterField::Experience)).offset(), 0x2041D);
+    EXPECT_EQ(zsnesLayout.place(characterField(Character::Mallow, CharacterField::Experience)).offset(), 0x2046D);
 }
 
 TEST(FieldMap, CharacterBlockListsTheElevenRowsInWindowOrder)
 {
     const CharacterBlock block = characterBlock(Character::Bowser);
-    const SaveField expected[] = {{132166, 2}, {132156, 1}, {132157, 2}, {132159, 2}, {132293, 1}, {132294, 1},
-                                  {132161, 1}, {132162, 1}, {132163, 1}, {132165, 1}, {132164, 1}};
-    ASSERT_EQ(block.size(), std::size(expected));
+    const std::int64_t positions[] = {132166, 132156, 132157, 132159, 132293, 132294,
+                                      132161, 132162, 132163, 132165, 132164};
+    const int widths[] = {2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1};
+    ASSERT_EQ(block.size(), std::size(positions));
     for (std::size_t i = 0; i < block.size(); ++i)
-        EXPECT_EQ(block[i], expected[i]) << "row " << i + 1;
+        EXPECT_EQ(zsnesLayout.place(block[i]), (Place{positions[i], widths[i]})) << "row " << i + 1;
 }
 
 } // namespace

@@ -117,13 +117,14 @@ const Situation situations[] = {
          writeAll(s, now);
      },
      {}, "The file changed on disk since it was read: "},
-    {"not a ZSNES state",
+    {"not a save state",
      [](const fs::path& s, const fs::path&) {
          Bytes now = readAll(s);
          now[0] = 'X';
          writeAll(s, now);
      },
-     {}, "is not a ZSNES save state"},
+     {}, "is not a save state Velkarn can edit: it does not start like a ZSNES, Snes9x or RetroArch state "
+         "(it starts with \"XSNES Save State\")"},
     {"named pipe", [](const fs::path& s, const fs::path&) { fs::remove(s); ::mkfifo(s.c_str(), 0644); }, {},
      "is a named pipe, not a state file", false},
     {"device", [](const fs::path& s, const fs::path&) { fs::remove(s); fs::create_symlink("/dev/null", s); }, {},

@@ -9,8 +9,8 @@ namespace {
 
 using namespace velkarn::savestate;
 
-constexpr SaveField oneByte{10, 1};
-constexpr SaveField twoBytes{10, 2};
+constexpr SaveField oneByte{Region::WorkRam, 10, 1};
+constexpr SaveField twoBytes{Region::WorkRam, 10, 2};
 
 TEST(TextForm, ParsesDecimalAndRoundsHalvesToEven)
 {

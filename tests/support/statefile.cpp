@@ -1,5 +1,7 @@
 #include "statefile.h"
 
+#include "savestate/formats/zsnes.h"
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -27,13 +29,23 @@ Bytes makeState(std::uint32_t seed, std::size_t size)
 
 void put(Bytes& bytes, const savestate::SaveField& field, int value)
 {
+    put(bytes, savestate::formats::zsnesLayout.place(field), value);
+}
+
+int get(const Bytes& bytes, const savestate::SaveField& field)
+{
+    return get(bytes, savestate::formats::zsnesLayout.place(field));
+}
+
+void put(Bytes& bytes, const savestate::Place& field, int value)
+{
     const auto bits = static_cast<std::uint16_t>(value);
     bytes.at(static_cast<std::size_t>(field.offset())) = static_cast<std::uint8_t>(bits & 0xFF);
     if (field.width == 2)
         bytes.at(static_cast<std::size_t>(field.offset() + 1)) = static_cast<std::uint8_t>(bits >> 8);
 }
 
-int get(const Bytes& bytes, const savestate::SaveField& field)
+int get(const Bytes& bytes, const savestate::Place& field)
 {
     const auto low = bytes.at(static_cast<std::size_t>(field.offset()));
     if (field.width == 1)

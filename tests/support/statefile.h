@@ -1,6 +1,7 @@
 #pragma once
 
 #include "savestate/fieldmap.h"
+#include "savestate/layout.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,9 @@ using Bytes = std::vector<std::uint8_t>;
 inline constexpr std::size_t stateSize = 300'000 + 4'096;
 [[nodiscard]] Bytes makeState(std::uint32_t seed = 1, std::size_t size = stateSize);
 
+void put(Bytes& bytes, const savestate::Place& place, int value);
+[[nodiscard]] int get(const Bytes& bytes, const savestate::Place& place);
+// A field of a ZSNES state image.
 void put(Bytes& bytes, const savestate::SaveField& field, int value);
 [[nodiscard]] int get(const Bytes& bytes, const savestate::SaveField& field);
 

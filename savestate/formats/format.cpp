@@ -1,0 +1,44 @@
+#include "format.h"
+
+#include <algorithm>
+
+namespace velkarn::savestate::formats {
+
+std::string printable(std::span<const std::uint8_t> bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (const std::uint8_t byte : bytes)
+        text.push_back(byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?');
+    return text;
+}
+
+std::string describeStart(std::span<const std::uint8_t> bytes)
+{
+    const auto text = printable(bytes);
+    const auto unprintable = std::count(text.begin(), text.end(), '?') -
+                             std::count(bytes.begin(), bytes.end(), static_cast<std::uint8_t>('?'));
+    if (unprintable == 0)
+        return "\"" + text + "\"";
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string hex = "the bytes";
+    for (const std::uint8_t byte : bytes.first(std::min<std::size_t>(bytes.size(), 8))) {
+        hex += ' ';
+        hex += digits[byte >> 4];
+        hex += digits[byte & 0x0F];
+    }
+    return hex;
+}
+
+Result<Bytes> readWhole(const ByteSource& file)
+{
+    if (file.size() > maxDecoded)
+        return Result<Bytes>::failure("is too large to be a save state: it has " + std::to_string(file.size()) +
+                                      " bytes");
+    Bytes bytes(static_cast<std::size_t>(file.size()));
+    if (!file.readAt(0, bytes))
+        return Result<Bytes>::failure("could not be read to its end");
+    return bytes;
+}
+
+} // namespace velkarn::savestate::formats

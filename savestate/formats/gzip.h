@@ -1,0 +1,10 @@
+#pragma once
+
+#include "format.h"
+
+namespace velkarn::savestate::formats {
+
+// Standalone Snes9x compresses its states with gzip.
+extern const ContainerFormat gzip;
+
+} // namespace velkarn::savestate::formats

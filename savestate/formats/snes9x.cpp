@@ -1,0 +1,86 @@
+#include "snes9x.h"
+
+#include <array>
+#include <string>
+
+namespace velkarn::savestate::formats {
+
+namespace {
+
+constexpr std::int64_t blockHeaderSize = 11;
+
+bool recognises(const ByteSource& stream, Span within)
+{
+    return within.length >= static_cast<std::int64_t>(snes9xMagic.size()) &&
+           stream.startsWith(within.start, snes9xMagic);
+}
+
+bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+Result<Layout> locate(const ByteSource& stream, Span within)
+{
+    auto blocks = snes9xBlocks(stream, within);
+    if (!blocks)
+        return Result<Layout>::failure(blocks.error());
+    const Snes9xBlock* ram = nullptr;
+    const Snes9xBlock* sra = nullptr;
+    for (const auto& block : blocks.value()) {
+        if (block.name == "RAM" && !ram)
+            ram = &block;
+        else if (block.name == "SRA" && !sra)
+            sra = &block;
+    }
+    if (!ram)
+        return Result<Layout>::failure("is damaged: its Snes9x state has no work RAM block (RAM)");
+    if (ram->data.length < workRamSize)
+        return Result<Layout>::failure("is damaged: its work RAM block (RAM) holds " + std::to_string(ram->data.length) +
+                                       " bytes instead of " + std::to_string(workRamSize));
+    if (!sra)
+        return Result<Layout>::failure("is damaged: its Snes9x state has no cartridge RAM block (SRA)");
+    // The block holds the emulator's whole cartridge RAM buffer; the game's BW-RAM is its start.
+    return Layout{{ram->data.start, workRamSize}, {sra->data.start, std::min(sra->data.length, bwRamSize)}};
+}
+
+} // namespace
+
+Result<std::vector<Snes9xBlock>> snes9xBlocks(const ByteSource& stream, Span within)
+{
+    using R = Result<std::vector<Snes9xBlock>>;
+    std::array<std::uint8_t, snes9xHeaderSize> magic{};
+    if (within.length < snes9xHeaderSize || !stream.readAt(within.start, magic) || magic[13] != '\n' ||
+        !isDigit(magic[9]) || !isDigit(magic[10]) || !isDigit(magic[11]) || !isDigit(magic[12]))
+        return R::failure("is damaged: its Snes9x header is cut short or malformed");
+
+    std::vector<Snes9xBlock> blocks;
+    std::int64_t at = within.start + snes9xHeaderSize;
+    while (at < within.end()) {
+        std::array<std::uint8_t, blockHeaderSize> header{};
+        if (within.end() - at < blockHeaderSize || !stream.readAt(at, header))
+            return R::failure("is damaged: its Snes9x stream ends inside a block header");
+        if (header[3] != ':' || header[10] != ':')
+            return R::failure("is damaged: its Snes9x stream has a malformed block header at byte " + std::to_string(at));
+        std::int64_t length = 0;
+        if (header[4] == '-' && header[5] == '-') {
+            // Longer blocks keep their length as a big-endian 32-bit number after two dashes.
+            length = (std::int64_t{header[6]} << 24) | (std::int64_t{header[7]} << 16) |
+                     (std::int64_t{header[8]} << 8) | std::int64_t{header[9]};
+        } else {
+            for (int i = 4; i < 10; ++i) {
+                if (!isDigit(header[i]))
+                    return R::failure("is damaged: its Snes9x stream has a malformed block length at byte " + std::to_string(at));
+                length = length * 10 + (header[i] - '0');
+            }
+        }
+        const std::string name = printable(std::span(header).first(3));
+        const std::int64_t data = at + blockHeaderSize;
+        if (length > within.end() - data)
+            return R::failure("is damaged: its Snes9x block " + name + " runs past the end of the stream");
+        blocks.push_back({name, {data, length}});
+        at = data + length;
+    }
+    return blocks;
+}
+
+const StreamFormat snes9x{"Snes9x", recognises, locate};
+
+} // namespace velkarn::savestate::formats

@@ -1,0 +1,81 @@
+#include "zlibstream.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace velkarn::savestate::formats {
+
+namespace {
+
+int windowBits(Wrapper wrapper) { return wrapper == Wrapper::Gzip ? MAX_WBITS + 16 : MAX_WBITS; }
+
+// zlib counts in uInt; feed it at most this much at a time.
+constexpr std::size_t slice = 1 << 30;
+
+} // namespace
+
+Status inflateInto(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64_t limit, Bytes& out,
+                   std::size_t& consumed)
+{
+    z_stream z{};
+    if (inflateInit2(&z, windowBits(wrapper)) != Z_OK)
+        return Status::failure("is damaged: its compressed data cannot be unpacked (out of memory)");
+    const std::size_t begin = out.size();
+    std::size_t fed = 0;
+    int result = Z_OK;
+    for (;;) {
+        if (z.avail_in == 0 && fed < in.size()) {
+            const std::size_t take = std::min(slice, in.size() - fed);
+            z.next_in = const_cast<Bytef*>(in.data() + fed);
+            z.avail_in = static_cast<uInt>(take);
+            fed += take;
+        }
+        const auto produced = static_cast<std::int64_t>(out.size() - begin);
+        if (produced > limit)
+            break;
+        // One byte past the limit is room enough to tell a stream that ends there from one that goes on.
+        const auto room = static_cast<std::size_t>(std::min<std::int64_t>(limit - produced + 1, 1 << 20));
+        const std::size_t at = out.size();
+        out.resize(at + room);
+        z.next_out = out.data() + at;
+        z.avail_out = static_cast<uInt>(room);
+        result = inflate(&z, Z_NO_FLUSH);
+        out.resize(at + (room - z.avail_out));
+        if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR))
+            break;
+        if (result == Z_BUF_ERROR && z.avail_in == 0 && fed == in.size())
+            break; // the input ran out before the stream ended
+    }
+    consumed = fed - z.avail_in;
+    inflateEnd(&z);
+    if (static_cast<std::int64_t>(out.size() - begin) > limit)
+        return Status::failure("is damaged: its compressed data unpacks to more than it says");
+    if (result == Z_STREAM_END)
+        return success();
+    if (result == Z_DATA_ERROR)
+        return Status::failure(wrapper == Wrapper::Gzip ? "is damaged: its gzip data is corrupt or fails its check"
+                                                        : "is damaged: its compressed data is corrupt");
+    return Status::failure("is damaged: its compressed data ends early");
+}
+
+Result<Bytes> deflateAll(std::span<const std::uint8_t> in, Wrapper wrapper)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits(wrapper), 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return Result<Bytes>::failure("compressing the state failed (out of memory)");
+    Bytes out(deflateBound(&z, static_cast<uLong>(in.size())));
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (result != Z_STREAM_END)
+        return Result<Bytes>::failure("compressing the state failed");
+    return out;
+}
+
+} // namespace velkarn::savestate::formats

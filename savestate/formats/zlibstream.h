@@ -1,0 +1,22 @@
+#pragma once
+
+#include "savestate/bytesource.h"
+#include "savestate/result.h"
+
+#include <span>
+
+namespace velkarn::savestate::formats {
+
+// How a compressed stream is wrapped: zlib's own header, or gzip's.
+enum class Wrapper { Zlib, Gzip };
+
+// Inflates one whole compressed stream into out, never past limit bytes of output. The
+// failure is a reason that completes "is damaged: ". consumed says how many input bytes
+// the stream took.
+[[nodiscard]] Status inflateInto(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64_t limit, Bytes& out,
+                                 std::size_t& consumed);
+
+// Deflates at zlib's default level, as the emulators write their states.
+[[nodiscard]] Result<Bytes> deflateAll(std::span<const std::uint8_t> in, Wrapper wrapper);
+
+} // namespace velkarn::savestate::formats

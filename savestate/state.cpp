@@ -1,0 +1,181 @@
+#include "state.h"
+
+#include "formats/gzip.h"
+#include "formats/retroarch.h"
+#include "formats/rzip.h"
+#include "formats/snes9x.h"
+#include "formats/zsnes.h"
+
+#include <algorithm>
+#include <array>
+
+namespace velkarn::savestate {
+
+namespace {
+
+using formats::ContainerFormat;
+using formats::StreamFormat;
+
+// Tried in order on the first bytes. ZSNES never compresses its states.
+const std::array<const StreamFormat*, 3> bareFormats{&formats::zsnes, &formats::retroArch, &formats::snes9x};
+const std::array<const StreamFormat*, 2> wrappedFormats{&formats::retroArch, &formats::snes9x};
+const std::array<const ContainerFormat*, 2> containers{&formats::gzip, &formats::rzip};
+
+struct Located {
+    Layout layout;
+    const StreamFormat* format;
+};
+
+// The reason completes "The file "..." ".
+Result<Located> locate(const ByteSource& stream, std::span<const StreamFormat* const> candidates)
+{
+    const Span all{0, stream.size()};
+    for (const StreamFormat* format : candidates) {
+        if (format->recognises(stream, all)) {
+            auto layout = format->locate(stream, all);
+            if (!layout)
+                return Result<Located>::failure(layout.error());
+            return Located{layout.value(), format};
+        }
+    }
+    std::array<std::uint8_t, 16> start{};
+    const auto shown = static_cast<std::size_t>(std::min<std::int64_t>(stream.size(), start.size()));
+    const auto first = std::span(start).first(shown);
+    if (!stream.readAt(0, first))
+        return Result<Located>::failure("could not be read");
+    if (formats::printable(first).starts_with("BST1"))
+        return Result<Located>::failure("is a bsnes save state (\"BST1\"), which Velkarn cannot edit: it edits "
+                                        "ZSNES and Snes9x states, and RetroArch states of a Snes9x core");
+    const std::string found = shown == 0 ? "it is empty" : "it starts with " + formats::describeStart(first);
+    return Result<Located>::failure("is not a save state Velkarn can edit: it does not start like a ZSNES, "
+                                    "Snes9x or RetroArch state (" + found + ")");
+}
+
+std::string regionName(Region region) { return region == Region::WorkRam ? "work RAM" : "cartridge RAM"; }
+
+} // namespace
+
+State::State(FieldFile file, std::filesystem::path target, Layout layout, std::string kind,
+             const formats::ContainerFormat* container, Bytes decoded)
+    : file_(std::move(file)), target_(std::move(target)), layout_(layout), kind_(std::move(kind)),
+      container_(container), decoded_(std::move(decoded))
+{
+}
+
+Result<State> State::open(const std::filesystem::path& path, FieldFile::Mode mode)
+{
+    using R = Result<State>;
+    auto file = FieldFile::open(path, mode);
+    if (!file)
+        return R::failure(file.error());
+    const auto refused = [&](const std::string& reason) {
+        return R::failure("The file " + quoted(path) + " " + reason + ".");
+    };
+    // A compressed state is replaced whole, and the file to replace is the link's target.
+    std::error_code error;
+    auto target = std::filesystem::canonical(path, error);
+    if (error)
+        target = path;
+
+    for (const ContainerFormat* container : containers) {
+        if (!container->recognises(file.value()))
+            continue;
+        auto decoded = container->decode(file.value());
+        if (!decoded)
+            return refused(decoded.error());
+        const MemorySource stream(decoded.value());
+        auto located = locate(stream, wrappedFormats);
+        if (!located)
+            return refused(located.error());
+        const std::string kind = std::string(located.value().format->name) + " (" + std::string(container->name) + ")";
+        return State(std::move(file.value()), std::move(target), located.value().layout, kind, container,
+                     std::move(decoded.value()));
+    }
+    auto located = locate(file.value(), bareFormats);
+    if (!located)
+        return refused(located.error());
+    return State(std::move(file.value()), std::move(target), located.value().layout,
+                 std::string(located.value().format->name), nullptr, {});
+}
+
+Status State::damaged(const SaveField& field) const
+{
+    return Status::failure("The file " + quoted(file_.path()) + " is damaged: its " + regionName(field.region) +
+                           " holds " + std::to_string(layout_.span(field.region).length) + " bytes, too few for offset " +
+                           std::to_string(field.offset) + ".");
+}
+
+Status State::holdsAll(std::span<const SaveField> fields) const
+{
+    for (const auto& field : fields) {
+        if (!layout_.holds(field))
+            return damaged(field);
+        if (!container_) {
+            if (auto fits = file_.holds(layout_.place(field)); !fits)
+                return fits;
+        }
+    }
+    return success();
+}
+
+Result<int> State::read(const SaveField& field) const
+{
+    if (!layout_.holds(field))
+        return Result<int>::failure(damaged(field).error());
+    const Place place = layout_.place(field);
+    if (!container_)
+        return file_.read(place);
+    std::array<std::uint8_t, 2> bytes{};
+    if (!MemorySource(decoded_).readAt(place.offset(), std::span(bytes).first(static_cast<std::size_t>(place.width))))
+        return Result<int>::failure(damaged(field).error());
+    if (place.width == 1)
+        return static_cast<int>(bytes[0]);
+    return static_cast<int>(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8))));
+}
+
+Status State::write(std::span<const FieldValue> values, bool backup)
+{
+    if (auto fits = [&] {
+            std::vector<SaveField> fields;
+            for (const auto& value : values)
+                fields.push_back(value.field);
+            return holdsAll(fields);
+        }();
+        !fits)
+        return fits;
+
+    if (!container_) {
+        std::vector<PlacedValue> placed;
+        placed.reserve(values.size());
+        for (const auto& value : values)
+            placed.push_back({layout_.place(value.field), value.value, value.name});
+        if (backup) {
+            if (auto copied = makeBackup(file_); !copied)
+                return copied;
+        }
+        return file_.write(placed);
+    }
+
+    // Only the fields change in the decoded stream; every other byte stays as it was.
+    Bytes changed = decoded_;
+    for (const auto& value : values) {
+        const SaveField& field = value.field;
+        if (value.value < field.minimum() || value.value > field.maximum())
+            return Status::failure(std::to_string(value.value) + " does not fit " + value.name + ".");
+        const Place place = layout_.place(field);
+        const auto bits = static_cast<std::uint16_t>(value.value);
+        changed[static_cast<std::size_t>(place.offset())] = static_cast<std::uint8_t>(bits & 0xFF);
+        if (field.width == 2)
+            changed[static_cast<std::size_t>(place.offset() + 1)] = static_cast<std::uint8_t>(bits >> 8);
+    }
+    auto encoded = container_->encode(changed, file_);
+    if (!encoded)
+        return Status::failure("The file " + quoted(file_.path()) + " was not written: " + encoded.error() + ".");
+    if (backup) {
+        if (auto copied = makeBackup(file_); !copied)
+            return copied;
+    }
+    return replaceWhole(file_, target_, encoded.value());
+}
+
+} // namespace velkarn::savestate
