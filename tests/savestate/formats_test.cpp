@@ -1,0 +1,388 @@
+// Save states written by real emulators: each kind shows the stored values, takes an edit
+// at exactly its fields and stays the kind it was; damaged files and other emulators'
+// states are refused untouched; a compressed state that cannot be replaced stays whole.
+#include "savestate/commands.h"
+#include "savestate/state.h"
+#include "support/emulatorfiles.h"
+#include "support/failingcalls.h"
+#include "support/statefile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace velkarn::savestate;
+using namespace velkarn::testing;
+namespace fs = std::filesystem;
+
+const SaveField coins = partyField(PartyField::Coins);
+const SaveField frogCoins = partyField(PartyField::FrogCoins);
+const SaveField cookies = partyField(PartyField::CookiesStored);
+const SaveField marioAttack = characterField(Character::Mario, CharacterField::Attack);
+const SaveField totals[] = {coins, frogCoins, cookies};
+
+enum class Wrapping { None, Gzip, Rzip };
+
+struct Kind {
+    const char* file;
+    const char* kind;
+    Wrapping wrapping;
+    std::int64_t streamStart; // where the Snes9x stream starts in the decoded bytes
+};
+
+const Kind supported[] = {
+    {"snes9x_sa1.state", "Snes9x", Wrapping::None, 0},
+    {"snes9x_sa1.000", "Snes9x (gzip)", Wrapping::Gzip, 0},
+    {"snes9x_sa1_noshot.000", "Snes9x (gzip)", Wrapping::Gzip, 0},
+    {"retroarch_snes9x_sa1.state", "RetroArch (RZIP)", Wrapping::Rzip, 16},
+    {"retroarch_snes9x_sa1_uncompressed.state", "RetroArch", Wrapping::None, 16},
+};
+
+Bytes decode(const Bytes& file, Wrapping wrapping)
+{
+    switch (wrapping) {
+    case Wrapping::None: return file;
+    case Wrapping::Gzip: return gunzip(file);
+    case Wrapping::Rzip: return unrzip(file).stream;
+    }
+    return {};
+}
+
+std::string outcomeText(const Result<WriteOutcome>& outcome)
+{
+    if (!outcome)
+        return outcome.error();
+    return outcome.value().stale() ? driftMessage(outcome.value().drifted) : std::string();
+}
+
+std::vector<std::string> folderNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class EmulatorStates : public ::testing::Test {
+protected:
+    fs::path copy(const std::string& name, const std::string& as = {})
+    {
+        const fs::path target = folder.path() / (as.empty() ? name : as);
+        fs::copy_file(emulatorFixture(name), target);
+        fs::permissions(target, fs::perms(0644));
+        return target;
+    }
+    TempFolder folder;
+    // Fields the fixture program never set hold what the emulator's memory held.
+    const Bytes wram = readAll(emulatorFixture("snes9x_sa1.state.wram"));
+};
+
+TEST_F(EmulatorStates, EachKindShowsTheStoredValues)
+{
+    const int frog = get(wram, Place{0x1F8B3 + 1, 2});
+    for (const Kind& kind : supported) {
+        const fs::path path = copy(kind.file);
+        const auto state = State::open(path, FieldFile::Mode::Read);
+        ASSERT_TRUE(state.ok()) << kind.file << ": " << state.error();
+        EXPECT_EQ(state.value().kind(), kind.kind);
+
+        const auto mario = readFields(path, characterBlock(Character::Mario));
+        ASSERT_TRUE(mario.ok()) << mario.error();
+        EXPECT_EQ(mario.value(), (std::vector<int>{30806, 90, 15525, -26941, 190, 239, 105, 15, 240, 52, 18}))
+            << kind.file;
+        const auto party = readFields(path, totals);
+        ASSERT_TRUE(party.ok()) << party.error();
+        EXPECT_EQ(party.value(), (std::vector<int>{-21026, frog, 192})) << kind.file;
+
+        const auto toadstool = readFields(path, characterBlock(Character::ToadStool));
+        ASSERT_TRUE(toadstool.ok()) << toadstool.error();
+        EXPECT_EQ(toadstool.value()[1], wram[0x1F814]) << kind.file; // level
+        EXPECT_EQ(toadstool.value()[2], get(wram, Place{0x1F815 + 1, 2})) << kind.file; // HP
+    }
+}
+
+TEST_F(EmulatorStates, TheRegionsFoundAreTheEmulatorsOwnMemory)
+{
+    const fs::path path = copy("snes9x_sa1.state");
+    const auto state = State::open(path, FieldFile::Mode::Read);
+    ASSERT_TRUE(state.ok()) << state.error();
+    const Bytes file = readAll(path);
+    const Layout& layout = state.value().layout();
+    EXPECT_EQ(layout.workRam, (Span{0x010B97, 0x20000}));
+    EXPECT_EQ(layout.bwRam, (Span{0x030BA2, 0x8000}));
+    const auto region = [&](const Span& span) {
+        return Bytes(file.begin() + span.start, file.begin() + span.end());
+    };
+    EXPECT_EQ(region(layout.workRam), wram);
+    EXPECT_EQ(region(layout.bwRam), readAll(emulatorFixture("snes9x_sa1.state.sram")));
+}
+
+TEST_F(EmulatorStates, AnEditChangesExactlyItsBytesAndTheFileStaysItsKind)
+{
+    for (const Kind& kind : supported) {
+        for (const bool backup : {false, true}) {
+            const std::string where = std::string(kind.file) + (backup ? ", with backup" : "");
+            const fs::path path = copy(kind.file, backup ? "with backup" : "without");
+            const Bytes before = readAll(path);
+            const Bytes streamBefore = decode(before, kind.wrapping);
+
+            const CharacterBlock mario = characterBlock(Character::Mario);
+            const BoxEdit attack{"Mario Attack", marioAttack, 15, "99"};
+            EXPECT_EQ(outcomeText(writeEdits(path, mario, {&attack, 1}, backup)), "") << where;
+            const BoxEdit stored{"Cookies Stored", cookies, 192, "7"};
+            EXPECT_EQ(outcomeText(writeEdits(path, totals, {&stored, 1}, false)), "") << where;
+
+            const Bytes after = readAll(path);
+            const Bytes streamAfter = decode(after, kind.wrapping);
+            // 7F:F806 and BW-RAM 0x30D8 in the Snes9x stream, counted from 1.
+            EXPECT_EQ(changedPositions(streamBefore, streamAfter),
+                      (std::vector<std::int64_t>{197534 + kind.streamStart, 212091 + kind.streamStart}))
+                << where;
+            EXPECT_EQ(readFields(path, mario).value()[7], 99) << where;
+            EXPECT_EQ(readFields(path, totals).value()[2], 7) << where;
+            if (kind.wrapping == Wrapping::Rzip) {
+                EXPECT_EQ(unrzip(after).chunkSize, 131072u) << where;
+                EXPECT_EQ(std::memcmp(streamAfter.data(), "RASTATE\x01", 8), 0) << where;
+            }
+            if (kind.wrapping == Wrapping::Gzip) {
+                EXPECT_EQ(after[0], 0x1F);
+                EXPECT_EQ(after[1], 0x8B);
+            }
+            if (backup)
+                EXPECT_EQ(readAll(backupPath(path)), before) << where;
+            fs::remove(path);
+            fs::remove(backupPath(path));
+            EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{}) << where;
+        }
+    }
+}
+
+TEST_F(EmulatorStates, ACompressedStateIsReplacedThroughItsLinkKeepingModeAndOwner)
+{
+    fs::create_directory(folder.path() / "saves");
+    const fs::path real = copy("snes9x_sa1.000", "saves/game.000");
+    fs::permissions(real, fs::perms(0640));
+    ASSERT_EQ(::chown(real.c_str(), 65534, 65534), 0) << std::strerror(errno);
+    const fs::path link = folder.path() / "slot.000";
+    fs::create_symlink("saves/game.000", link);
+
+    const BoxEdit stored{"Cookies Stored", cookies, 192, "8"};
+    EXPECT_EQ(outcomeText(writeEdits(link, totals, {&stored, 1}, false)), "");
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "saves/game.000");
+    EXPECT_EQ(readFields(real, totals).value()[2], 8);
+    struct stat info{};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(folderNames(folder.path() / "saves"), std::vector<std::string>{"game.000"});
+}
+
+TEST_F(EmulatorStates, OtherEmulatorsStatesAreRefusedUntouched)
+{
+    const std::pair<const char*, const char*> refused[] = {
+        {"bsnes_mercury_accuracy_sa1.state", "is a bsnes save state (\"BST1\"), which Velkarn cannot edit"},
+        {"bsnes_mercury_balanced_sa1.state", "is a bsnes save state (\"BST1\"), which Velkarn cannot edit"},
+        {"bsnes_mercury_performance_sa1.state", "is a bsnes save state (\"BST1\"), which Velkarn cannot edit"},
+        {"retroarch_bsnes_balanced_sa1.state", "is a RetroArch state of a bsnes core (\"BST1\")"},
+    };
+    for (const auto& [name, says] : refused) {
+        const fs::path path = copy(name);
+        const Bytes before = readAll(path);
+        const auto read = readFields(path, totals);
+        ASSERT_FALSE(read.ok()) << name;
+        EXPECT_NE(read.error().find(says), std::string::npos) << read.error();
+        const BoxEdit edit{"Coins", coins, 0, "5"};
+        const auto written = writeEdits(path, totals, {&edit, 1}, true);
+        ASSERT_FALSE(written.ok()) << name;
+        EXPECT_NE(written.error().find(says), std::string::npos) << written.error();
+        EXPECT_EQ(readAll(path), before) << name;
+        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{name});
+        fs::remove(path);
+    }
+}
+
+Bytes fixture(const char* name) { return readAll(emulatorFixture(name)); }
+
+void setLittle(Bytes& bytes, std::size_t at, std::uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+TEST_F(EmulatorStates, DamagedFilesAreRefusedAndNothingIsWritten)
+{
+    struct Damage {
+        const char* name;
+        std::function<Bytes()> make;
+        const char* says;
+    };
+    const Damage damages[] = {
+        {"truncated gzip",
+         [] {
+             Bytes b = fixture("snes9x_sa1.000");
+             b.resize(b.size() - 100);
+             return b;
+         },
+         "is damaged: its compressed data ends early"},
+        {"gzip with a wrong CRC",
+         [] {
+             Bytes b = fixture("snes9x_sa1.000");
+             b[b.size() - 8] ^= 0xFF;
+             return b;
+         },
+         "is damaged: its gzip data is corrupt or fails its check"},
+        {"gzip with bytes after it",
+         [] {
+             Bytes b = fixture("snes9x_sa1_noshot.000");
+             b.push_back(0);
+             return b;
+         },
+         "is damaged: it has 1 bytes after its gzip data"},
+        {"RZIP header claiming a terabyte",
+         [] {
+             Bytes b = fixture("retroarch_snes9x_sa1.state");
+             setLittle(b, 12, std::uint64_t{1} << 40, 8);
+             return b;
+         },
+         "is damaged: its RZIP header claims 1099511627776 bytes"},
+        {"RZIP chunk inflating past its chunk size",
+         [] {
+             Bytes b = fixture("retroarch_snes9x_sa1.state");
+             setLittle(b, 8, 4096, 4);
+             return b;
+         },
+         "is damaged: its compressed data unpacks to more than it says"},
+        {"truncated RZIP",
+         [] {
+             Bytes b = fixture("retroarch_snes9x_sa1.state");
+             b.resize(b.size() - 50);
+             return b;
+         },
+         "is damaged: an RZIP chunk runs past the end of the file"},
+        {"RZIP of another version",
+         [] {
+             Bytes b = fixture("retroarch_snes9x_sa1.state");
+             b[6] = 2;
+             return b;
+         },
+         "says version 2, and Velkarn reads version 1"},
+        {"Snes9x block running past the end",
+         [] {
+             Bytes b = fixture("snes9x_sa1.state");
+             const Bytes longer = text("RAM:999999:");
+             std::copy(longer.begin(), longer.end(), b.begin() + 0x010B97 - 11);
+             return b;
+         },
+         "is damaged: its Snes9x block RAM runs past the end of the stream"},
+        {"Snes9x work RAM short of 128 KiB",
+         [] {
+             Bytes b = text("#!s9xsnp:0012\nRAM:000100:");
+             b.resize(b.size() + 100, 0x55);
+             const Bytes sra = text("SRA:032768:");
+             b.insert(b.end(), sra.begin(), sra.end());
+             b.resize(b.size() + 32768, 0);
+             return b;
+         },
+         "is damaged: its work RAM block (RAM) holds 100 bytes instead of 131072"},
+        {"Snes9x stream cut inside a header",
+         [] {
+             Bytes b = fixture("snes9x_sa1.state");
+             b.resize(0x010B97 - 5);
+             return b;
+         },
+         "is damaged: its Snes9x stream ends inside a block header"},
+        {"RetroArch core state running past the end",
+         [] {
+             Bytes b = fixture("retroarch_snes9x_sa1_uncompressed.state");
+             setLittle(b, 12, 0xFFFFFFFF, 4);
+             return b;
+         },
+         "is damaged: its RetroArch block \"MEM \" runs past the end of the file"},
+    };
+    for (const Damage& damage : damages) {
+        const fs::path path = folder.path() / "damaged.state";
+        const Bytes bytes = damage.make();
+        writeAll(path, bytes);
+        const auto read = readFields(path, totals);
+        ASSERT_FALSE(read.ok()) << damage.name;
+        EXPECT_NE(read.error().find(damage.says), std::string::npos) << damage.name << ": " << read.error();
+        const BoxEdit edit{"Coins", coins, -21026, "5"};
+        const auto written = writeEdits(path, totals, {&edit, 1}, true);
+        ASSERT_FALSE(written.ok()) << damage.name;
+        EXPECT_EQ(readAll(path), bytes) << damage.name;
+        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"damaged.state"}) << damage.name;
+        fs::remove(path);
+    }
+}
+
+// Changes the state file from outside just as the replacement reaches the disk, the way an
+// emulator saving to the same slot would.
+class SavesMeanwhile final : public SystemCalls {
+public:
+    explicit SavesMeanwhile(fs::path state) : state_(std::move(state)) { setSystemCalls(this); }
+    ~SavesMeanwhile() override { setSystemCalls(nullptr); }
+    int fsync(int fd) override
+    {
+        Bytes now = readAll(state_);
+        now.back() ^= 1;
+        writeAll(state_, now);
+        return SystemCalls::fsync(fd);
+    }
+
+private:
+    fs::path state_;
+};
+
+TEST_F(EmulatorStates, AFailedReplacementLeavesTheOriginalAndNothingBehind)
+{
+    using Call = FailingCalls::Call;
+    struct Situation {
+        const char* name;
+        std::optional<Call> call;
+        int error;
+        const char* says;
+    };
+    const Situation situations[] = {
+        {"disk full while writing", Call::Write, ENOSPC, "failed: the disk is full. Nothing was written; the file is as it was."},
+        {"flush fails", Call::Fsync, EIO, "failed: Input/output error. Nothing was written; the file is as it was."},
+        {"rename fails", Call::Rename, EXDEV, "failed: Invalid cross-device link. Nothing was written"},
+        {"changed on disk meanwhile", std::nullopt, 0, "changed on disk while it was being written. Nothing was written"},
+    };
+    for (const char* name : {"snes9x_sa1.000", "retroarch_snes9x_sa1.state"}) {
+        for (const Situation& situation : situations) {
+            const std::string where = std::string(name) + ", " + situation.name;
+            const fs::path path = copy(name, "slot");
+            const BoxEdit edit{"Coins", coins, -21026, "5"};
+            Bytes before = readAll(path);
+            std::string message;
+            if (situation.call) {
+                FailingCalls failing(*situation.call, 0, situation.error);
+                message = outcomeText(writeEdits(path, totals, {&edit, 1}, false));
+            } else {
+                SavesMeanwhile emulator(path);
+                message = outcomeText(writeEdits(path, totals, {&edit, 1}, false));
+                before.back() ^= 1;
+            }
+            EXPECT_NE(message.find(situation.says), std::string::npos) << where << ": " << message;
+            EXPECT_EQ(readAll(path), before) << where;
+            EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"slot"}) << where;
+            fs::remove(path);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "emulatorfiles.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace velkarn::testing {
+
+std::filesystem::path emulatorFixture(const std::string& name)
+{
+    return std::filesystem::path(VELKARN_FIXTURES) / "emulators" / name;
+}
+
+namespace {
+
+// Inflates one stream; returns the bytes of input it used.
+std::size_t inflateOne(const std::uint8_t* in, std::size_t size, int windowBits, Bytes& out)
+{
+    z_stream z{};
+    if (inflateInit2(&z, windowBits) != Z_OK)
+        throw std::runtime_error("inflateInit2");
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = static_cast<uInt>(size);
+    int result = Z_OK;
+    std::uint8_t buffer[65536];
+    while (result != Z_STREAM_END) {
+        z.next_out = buffer;
+        z.avail_out = sizeof buffer;
+        result = inflate(&z, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END) {
+            inflateEnd(&z);
+            throw std::runtime_error("inflate failed");
+        }
+        out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+    }
+    const std::size_t used = size - z.avail_in;
+    inflateEnd(&z);
+    return used;
+}
+
+std::uint64_t little(const Bytes& bytes, std::size_t at, int width)
+{
+    if (at + static_cast<std::size_t>(width) > bytes.size())
+        throw std::runtime_error("cut short");
+    std::uint64_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+    return value;
+}
+
+} // namespace
+
+Bytes gunzip(const Bytes& file)
+{
+    Bytes out;
+    if (inflateOne(file.data(), file.size(), 16 + MAX_WBITS, out) != file.size())
+        throw std::runtime_error("data after the gzip member");
+    return out;
+}
+
+Unrzipped unrzip(const Bytes& file)
+{
+    if (file.size() < 20 || std::memcmp(file.data(), "#RZIPv\x01#", 8) != 0)
+        throw std::runtime_error("not RZIP version 1");
+    Unrzipped result{{}, static_cast<std::uint32_t>(little(file, 8, 4))};
+    const std::uint64_t total = little(file, 12, 8);
+    std::size_t at = 20;
+    while (at < file.size()) {
+        const auto length = static_cast<std::size_t>(little(file, at, 4));
+        at += 4;
+        if (at + length > file.size())
+            throw std::runtime_error("chunk past the end");
+        Bytes chunk;
+        if (inflateOne(file.data() + at, length, MAX_WBITS, chunk) != length)
+            throw std::runtime_error("chunk length mismatch");
+        if (chunk.size() > result.chunkSize)
+            throw std::runtime_error("chunk larger than the chunk size");
+        result.stream.insert(result.stream.end(), chunk.begin(), chunk.end());
+        at += length;
+    }
+    if (result.stream.size() != total)
+        throw std::runtime_error("sizes do not add up");
+    return result;
+}
+
+} // namespace velkarn::testing

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "statefile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace velkarn::testing {
+
+// The states real emulators wrote, kept in tests/fixtures/emulators.
+[[nodiscard]] std::filesystem::path emulatorFixture(const std::string& name);
+
+// Decoders written apart from the program's, so a fault in its own cannot hide itself.
+// Each throws std::runtime_error on anything a well-formed file would not have.
+[[nodiscard]] Bytes gunzip(const Bytes& file);
+
+struct Unrzipped {
+    Bytes stream;
+    std::uint32_t chunkSize;
+};
+// Follows RetroArch's reader: version 1, every chunk inflating to at most the chunk size,
+// the sizes adding up to the total in the header.
+[[nodiscard]] Unrzipped unrzip(const Bytes& file);
+
+} // namespace velkarn::testing
