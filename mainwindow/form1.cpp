@@ -230,12 +230,13 @@ void Form1::Form_Load()
         messages_.show(this, *fault);
 }
 
-std::optional<QString> Form1::showTotals()
+std::optional<QString> Form1::showTotals(bool* refusedByContent)
 {
     // Startup and Load skip what fails: a total that cannot be read shows 0, and its box
     // knows it holds no value from the file.
     std::optional<QString> fault;
-    auto file = savestate::State::open(toolkit::localPath(CommonDialog1.FileName()), savestate::FieldFile::Mode::Read);
+    auto file = savestate::State::open(toolkit::localPath(CommonDialog1.FileName()), savestate::FieldFile::Mode::Read,
+                                       refusedByContent);
     if (!file)
         fault = toolkit::fromCore(file.error());
     constexpr auto fields = totalFields();
@@ -271,7 +272,12 @@ void Form1::makeCurrent(const QString& path)
 {
     CommonDialog1.setFileName(path);
     Text3->setText(path);
-    showTotals();
+    // Like startup, Load shows 0 for what it cannot read without a word; but a file that is
+    // there and holds another emulator's state or damage is worth telling, or its zeros
+    // would pass for the game's.
+    bool refusedByContent = false;
+    if (const auto fault = showTotals(&refusedByContent); fault && refusedByContent)
+        messages_.show(this, *fault);
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event)

@@ -79,7 +79,9 @@ private:
     // False once the close has begun: the animation lets events run, not commands.
     [[nodiscard]] bool takesCommands() const;
     // Returns why the file could not be read, or nothing when it could.
-    std::optional<QString> showTotals();
+    // What went wrong, if anything; refusedByContent says the file was read but is no state
+    // Velkarn edits.
+    std::optional<QString> showTotals(bool* refusedByContent = nullptr);
     void makeCurrent(const QString& path);
     // Tells which file Save writes, and why it could not be read when it could not.
     void describeCurrentFile(const std::optional<QString>& fault);

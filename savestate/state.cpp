@@ -62,13 +62,17 @@ State::State(FieldFile file, std::filesystem::path target, Layout layout, std::s
 {
 }
 
-Result<State> State::open(const std::filesystem::path& path, FieldFile::Mode mode)
+Result<State> State::open(const std::filesystem::path& path, FieldFile::Mode mode, bool* refusedByContent)
 {
     using R = Result<State>;
+    if (refusedByContent)
+        *refusedByContent = false;
     auto file = FieldFile::open(path, mode);
     if (!file)
         return R::failure(file.error());
     const auto refused = [&](const std::string& reason) {
+        if (refusedByContent)
+            *refusedByContent = true;
         return R::failure("The file " + quoted(path) + " " + reason + ".");
     };
     // A compressed state is replaced whole, and the file to replace is the link's target.

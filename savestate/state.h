@@ -26,7 +26,10 @@ struct FieldValue {
 // names what was found.
 class State {
 public:
-    [[nodiscard]] static Result<State> open(const std::filesystem::path& path, FieldFile::Mode mode);
+    // refusedByContent, when given, tells a file that could be read but is no state this
+    // program edits (another emulator's, damaged) from one that could not be read at all.
+    [[nodiscard]] static Result<State> open(const std::filesystem::path& path, FieldFile::Mode mode,
+                                            bool* refusedByContent = nullptr);
 
     [[nodiscard]] Result<int> read(const SaveField& field) const;
 
