@@ -73,7 +73,10 @@ constexpr toolkit::TwipsRect saveButton{1440, 1320, 1215, 255};
 constexpr toolkit::TwipsRect pathBox{240, 3840, 5895, 285};
 
 const QString initialFolder = QStringLiteral("C:\\Zorvin Halbrek\\Snes\\Zsnes 9.41\\Games\\");
-const QString fileFilter = QStringLiteral("ZSNes SaveState Files (*.zst)|*.zs*|All Files (*.*)|*.*");
+// The kind of a file is decided by what it holds; these entries only narrow the list.
+const QString fileFilter = QStringLiteral("ZSNes SaveState Files (*.zst)|*.zs*|All Files (*.*)|*.*"
+                                          "|Snes9x States (*.000-*.009, *.frz)|*.00?;*.frz"
+                                          "|RetroArch States (*.state, *.state1-*.state9)|*.state;*.state?;*.state.auto");
 
 QIcon programIcon()
 {

@@ -8,11 +8,14 @@ namespace velkarn::toolkit {
 
 namespace {
 
-// "*.*" means every file where these filters were first written; on other systems
-// it would hide files without an extension.
-QString portablePattern(const QString& pattern)
+// Patterns come ";"-separated, as the filters were first written; the dialog wants spaces.
+// "*.*" meant every file there; here it would hide files without an extension.
+QString portablePattern(const QString& patterns)
 {
-    return pattern.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : pattern.trimmed();
+    QStringList portable;
+    for (const QString& pattern : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        portable.append(pattern.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : pattern.trimmed());
+    return portable.join(QLatin1Char(' '));
 }
 
 } // namespace

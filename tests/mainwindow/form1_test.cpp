@@ -202,7 +202,11 @@ TEST_F(Form1Test, LoadPicksAFileAndCancelReReadsTheCurrentOne)
     EXPECT_EQ(box(form.get(), "Text3")->text().toStdString(), state.string());
     EXPECT_EQ(box(form.get(), "Text1")->text(), "999");
     ASSERT_EQ(prompt.requests.size(), 1u);
-    EXPECT_EQ(prompt.requests[0].nameFilters.first(), "ZSNes SaveState Files (*.zst) (*.zs*)");
+    EXPECT_EQ(prompt.requests[0].nameFilters,
+              (QStringList{"ZSNes SaveState Files (*.zst) (*.zs*)", "All Files (*.*) (*)",
+                           "Snes9x States (*.000-*.009, *.frz) (*.00? *.frz)",
+                           "RetroArch States (*.state, *.state1-*.state9) (*.state *.state? *.state.auto)"}));
+    EXPECT_EQ(prompt.requests[0].selectedFilter, "ZSNes SaveState Files (*.zst) (*.zs*)");
 
     put(original, coins, 5);
     writeAll(state, original);
