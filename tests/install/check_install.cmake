@@ -51,8 +51,12 @@ endif()
 file(WRITE ${PREFIX}/probe/slot.zst "ZSNES Save State File V143")
 file(WRITE ${PREFIX}/probe/slot.zs3 "ZSNES Save State File V143")
 execute_process(COMMAND printf "\x28\xb5\x2f\xfd\x00\x00" OUTPUT_FILE ${PREFIX}/probe/archive.zst)
+execute_process(COMMAND printf "#!s9xsnp:0012\nNAM:000008:" OUTPUT_FILE ${PREFIX}/probe/Game.000)
+execute_process(COMMAND printf "#RZIPv\x01#\x00\x00\x02\x00" OUTPUT_FILE ${PREFIX}/probe/Game.state)
+execute_process(COMMAND printf "RASTATE\x01MEM " OUTPUT_FILE ${PREFIX}/probe/Game.state1)
 foreach(pair "slot.zst=application/x-zsnes-savestate" "slot.zs3=application/x-zsnes-savestate"
-        "archive.zst=application/zstd")
+        "archive.zst=application/zstd" "Game.000=application/x-snes9x-savestate"
+        "Game.state=application/x-retroarch-savestate" "Game.state1=application/x-retroarch-savestate")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 type)
