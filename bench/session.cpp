@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -72,11 +73,14 @@ int main(int argc, char* argv[])
 
     if (args[1] == "--commands") {
         form.findChild<QAction*>(QStringLiteral("menufilebackup"))->trigger();
+        // Each command has a change to write, as a user's would: Coins, and Mario's Attack.
+        form.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("1234"));
         mark("save-begin");
         press(&form, "Command2");
         mark("save-end");
         form.findChild<QAction*>(QStringLiteral("menucharactersmario"))->trigger();
         QWidget* mario = shown(QStringLiteral("mario"));
+        mario->findChild<QLineEdit*>(QStringLiteral("Text8"))->setText(QStringLiteral("77"));
         mark("edit-begin");
         press(mario, "Command1");
         mark("edit-end");

@@ -26,12 +26,14 @@ struct Located {
     const StreamFormat* format;
 };
 
-// The reason completes "The file "..." ".
-Result<Located> locate(const ByteSource& stream, std::span<const StreamFormat* const> candidates)
+// The reason completes "The file "..." ". head holds the stream's first bytes, which are
+// all the formats look at to recognise themselves.
+Result<Located> locate(const ByteSource& stream, const ByteSource& head,
+                       std::span<const StreamFormat* const> candidates)
 {
     const Span all{0, stream.size()};
     for (const StreamFormat* format : candidates) {
-        if (format->recognises(stream, all)) {
+        if (format->recognises(head, {0, head.size()})) {
             auto layout = format->locate(stream, all);
             if (!layout)
                 return Result<Located>::failure(layout.error());
@@ -41,7 +43,7 @@ Result<Located> locate(const ByteSource& stream, std::span<const StreamFormat* c
     std::array<std::uint8_t, 16> start{};
     const auto shown = static_cast<std::size_t>(std::min<std::int64_t>(stream.size(), start.size()));
     const auto first = std::span(start).first(shown);
-    if (!stream.readAt(0, first))
+    if (!head.readAt(0, first))
         return Result<Located>::failure("could not be read");
     if (formats::printable(first).starts_with("BST1"))
         return Result<Located>::failure("is a bsnes save state (\"BST1\"), which Velkarn cannot edit: it edits "
@@ -55,10 +57,10 @@ std::string regionName(Region region) { return region == Region::WorkRam ? "work
 
 } // namespace
 
-State::State(FieldFile file, std::filesystem::path target, Layout layout, std::string kind,
-             const formats::ContainerFormat* container, Bytes decoded)
-    : file_(std::move(file)), target_(std::move(target)), layout_(layout), kind_(std::move(kind)),
-      container_(container), decoded_(std::move(decoded))
+State::State(FieldFile file, Layout layout, std::string kind, const formats::ContainerFormat* container,
+             Bytes decoded)
+    : file_(std::move(file)), layout_(layout), kind_(std::move(kind)), container_(container),
+      decoded_(std::move(decoded))
 {
 }
 
@@ -75,31 +77,30 @@ Result<State> State::open(const std::filesystem::path& path, FieldFile::Mode mod
             *refusedByContent = true;
         return R::failure("The file " + quoted(path) + " " + reason + ".");
     };
-    // A compressed state is replaced whole, and the file to replace is the link's target.
-    std::error_code error;
-    auto target = std::filesystem::canonical(path, error);
-    if (error)
-        target = path;
+    // One read serves every format's look at the first bytes.
+    Bytes start(static_cast<std::size_t>(std::min<std::int64_t>(file.value().size(), 64)));
+    if (!file.value().readAt(0, start))
+        return R::failure("The file " + quoted(path) + " could not be read.");
+    const MemorySource head(start);
 
     for (const ContainerFormat* container : containers) {
-        if (!container->recognises(file.value()))
+        if (!container->recognises(head))
             continue;
         auto decoded = container->decode(file.value());
         if (!decoded)
             return refused(decoded.error());
         const MemorySource stream(decoded.value());
-        auto located = locate(stream, wrappedFormats);
+        auto located = locate(stream, stream, wrappedFormats);
         if (!located)
             return refused(located.error());
         const std::string kind = std::string(located.value().format->name) + " (" + std::string(container->name) + ")";
-        return State(std::move(file.value()), std::move(target), located.value().layout, kind, container,
-                     std::move(decoded.value()));
+        return State(std::move(file.value()), located.value().layout, kind, container, std::move(decoded.value()));
     }
-    auto located = locate(file.value(), bareFormats);
+    auto located = locate(file.value(), head, bareFormats);
     if (!located)
         return refused(located.error());
-    return State(std::move(file.value()), std::move(target), located.value().layout,
-                 std::string(located.value().format->name), nullptr, {});
+    return State(std::move(file.value()), located.value().layout, std::string(located.value().format->name), nullptr,
+                 {});
 }
 
 Status State::damaged(const SaveField& field) const
@@ -160,8 +161,9 @@ Status State::write(std::span<const FieldValue> values, bool backup)
         return file_.write(placed);
     }
 
-    // Only the fields change in the decoded stream; every other byte stays as it was.
-    Bytes changed = decoded_;
+    // Only the fields change in the decoded stream; every other byte stays as it was. A
+    // state serves one command, so its own copy of the stream takes the change.
+    Bytes& changed = decoded_;
     for (const auto& value : values) {
         const SaveField& field = value.field;
         if (value.value < field.minimum() || value.value > field.maximum())
@@ -179,7 +181,13 @@ Status State::write(std::span<const FieldValue> values, bool backup)
         if (auto copied = makeBackup(file_); !copied)
             return copied;
     }
-    return replaceWhole(file_, target_, encoded.value());
+    // The file to replace is a link's target, never the link. Should the link have moved
+    // since the open, the target is not the file that was read, and the replacement says so.
+    std::error_code error;
+    auto target = std::filesystem::canonical(file_.path(), error);
+    if (error)
+        target = file_.path();
+    return replaceWhole(file_, target, encoded.value());
 }
 
 } // namespace velkarn::savestate

@@ -49,13 +49,11 @@ public:
     [[nodiscard]] const FieldFile& file() const { return file_; }
 
 private:
-    State(FieldFile file, std::filesystem::path target, Layout layout, std::string kind,
-          const formats::ContainerFormat* container, Bytes decoded);
+    State(FieldFile file, Layout layout, std::string kind, const formats::ContainerFormat* container, Bytes decoded);
 
     [[nodiscard]] Status damaged(const SaveField& field) const;
 
     FieldFile file_;
-    std::filesystem::path target_; // the file itself, links resolved: what a rewrite replaces
     Layout layout_;
     std::string kind_;
     const formats::ContainerFormat* container_;

@@ -2,6 +2,8 @@
 
 #include "zlibstream.h"
 
+#include <algorithm>
+
 namespace velkarn::savestate::formats {
 
 namespace {
@@ -14,6 +16,13 @@ Result<Bytes> decode(const ByteSource& file)
     if (!packed)
         return packed;
     Bytes stream;
+    // gzip ends with the stream's size (modulo 4 GiB): a hint for the buffer, never trusted.
+    const Bytes& in = packed.value();
+    if (in.size() >= 4) {
+        const std::size_t hint = in[in.size() - 4] | (in[in.size() - 3] << 8) | (in[in.size() - 2] << 16) |
+                                 (static_cast<std::size_t>(in[in.size() - 1]) << 24);
+        stream.reserve(std::min<std::size_t>(hint, maxDecoded));
+    }
     std::size_t consumed = 0;
     if (auto inflated = inflateInto(packed.value(), Wrapper::Gzip, maxDecoded, stream, consumed); !inflated)
         return Result<Bytes>::failure(inflated.error());

@@ -36,7 +36,9 @@ Status inflateInto(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64
         if (produced > limit)
             break;
         // One byte past the limit is room enough to tell a stream that ends there from one that goes on.
-        const auto room = static_cast<std::size_t>(std::min<std::int64_t>(limit - produced + 1, 1 << 20));
+        // A buffer reserved for the whole stream is filled in one go.
+        const auto step = static_cast<std::int64_t>(std::max<std::size_t>(out.capacity() - out.size(), 1 << 20));
+        const auto room = static_cast<std::size_t>(std::min<std::int64_t>(limit - produced + 1, step));
         const std::size_t at = out.size();
         out.resize(at + room);
         z.next_out = out.data() + at;

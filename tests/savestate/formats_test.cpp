@@ -157,8 +157,9 @@ TEST_F(EmulatorStates, AnEditChangesExactlyItsBytesAndTheFileStaysItsKind)
                 EXPECT_EQ(after[0], 0x1F);
                 EXPECT_EQ(after[1], 0x8B);
             }
-            if (backup)
+            if (backup) {
                 EXPECT_EQ(readAll(backupPath(path)), before) << where;
+            }
             fs::remove(path);
             fs::remove(backupPath(path));
             EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{}) << where;

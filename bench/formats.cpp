@@ -1,0 +1,196 @@
+// The core commands on compressed states, without windows, against floors measured in the
+// same run on the same file: reading a window's fields against reading the file and
+// inflating it bare; one edit against reading, inflating, deflating, writing a temporary
+// file, fsync and rename done bare.
+//   velkarn_bench_formats FIXTURE_FOLDER [ROUNDS]
+#include "savestate/commands.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace velkarn::savestate;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+Bytes readFile(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info{};
+    ::fstat(fd, &info);
+    Bytes bytes(static_cast<std::size_t>(info.st_size));
+    if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::perror("bare read");
+    ::close(fd);
+    return bytes;
+}
+
+// Inflates one stream whose size is known, as a program would that trusts its input.
+void inflateKnown(const std::uint8_t* in, std::size_t size, int windowBits, std::uint8_t* out, std::size_t room)
+{
+    z_stream z{};
+    inflateInit2(&z, windowBits);
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(room);
+    inflate(&z, Z_FINISH);
+    inflateEnd(&z);
+}
+
+Bytes deflateAll(const Bytes& in, int windowBits)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&z, in.size()));
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::uint64_t little(const Bytes& b, std::size_t at, int width)
+{
+    std::uint64_t v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+Bytes bareDecode(const Bytes& file, bool rzip)
+{
+    if (!rzip) {
+        Bytes out(little(file, file.size() - 4, 4)); // gzip keeps the size in its last four bytes
+        inflateKnown(file.data(), file.size(), 16 + MAX_WBITS, out.data(), out.size());
+        return out;
+    }
+    const std::size_t chunk = little(file, 8, 4);
+    Bytes out(little(file, 12, 8));
+    std::size_t at = 20;
+    for (std::size_t done = 0; done < out.size(); done += chunk) {
+        const std::size_t length = little(file, at, 4);
+        inflateKnown(file.data() + at + 4, length, MAX_WBITS, out.data() + done, std::min(chunk, out.size() - done));
+        at += 4 + length;
+    }
+    return out;
+}
+
+Bytes bareEncode(const Bytes& stream, bool rzip)
+{
+    if (!rzip)
+        return deflateAll(stream, 16 + MAX_WBITS);
+    Bytes out{'#', 'R', 'Z', 'I', 'P', 'v', 1, '#'};
+    const auto put = [&](std::uint64_t v, int width) {
+        for (int i = 0; i < width; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    constexpr std::size_t chunk = 131072;
+    put(chunk, 4);
+    put(stream.size(), 8);
+    for (std::size_t at = 0; at < stream.size(); at += chunk) {
+        const Bytes part(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                         stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), at + chunk)));
+        const Bytes packed = deflateAll(part, MAX_WBITS);
+        put(packed.size(), 4);
+        out.insert(out.end(), packed.begin(), packed.end());
+    }
+    return out;
+}
+
+void bareReplace(const fs::path& path, const Bytes& bytes)
+{
+    const std::string temporary = path.string() + ".new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+        std::perror("bare write");
+    ::close(fd);
+    ::rename(temporary.c_str(), path.c_str());
+}
+
+double millisecondsOf(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FIXTURE_FOLDER [ROUNDS]\n", argv[0]);
+        return 2;
+    }
+    // Large buffers come from the heap and stay there, so neither side pays page faults
+    // the other escapes by the order of its allocations.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    const fs::path fixtures = argv[1];
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
+    const fs::path work = fs::temp_directory_path() / ("velkarn-bench-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+
+    const CharacterBlock mario = characterBlock(Character::Mario);
+    const SaveField attack = characterField(Character::Mario, CharacterField::Attack);
+    std::printf("| state | command | Velkarn | floor | ratio |\n|---|---|---|---|---|\n");
+    for (const auto& [name, label, rzip] : {std::tuple{"snes9x_sa1.000", "Snes9x gzip (with screenshot)", false},
+                                           std::tuple{"retroarch_snes9x_sa1.state", "RetroArch RZIP", true}}) {
+        const fs::path path = work / name;
+        fs::copy_file(fixtures / name, path, fs::copy_options::overwrite_existing);
+        std::vector<double> reads, readFloors, edits, editFloors;
+        int shown = readFields(path, mario).value()[7];
+        for (int round = 0; round < rounds; ++round) {
+            // Alternate, so neither side always runs on a warmer cache.
+            readFloors.push_back(millisecondsOf([&] { (void)bareDecode(readFile(path), rzip); }));
+            reads.push_back(millisecondsOf([&] {
+                if (!readFields(path, mario))
+                    std::fprintf(stderr, "read failed\n");
+            }));
+            editFloors.push_back(millisecondsOf([&] {
+                Bytes stream = bareDecode(readFile(path), rzip);
+                bareReplace(path, bareEncode(stream, rzip));
+            }));
+            const int next = shown == 15 ? 99 : 15;
+            const BoxEdit edit{"Mario Attack", attack, shown, std::to_string(next)};
+            edits.push_back(millisecondsOf([&] {
+                const auto outcome = writeEdits(path, mario, {&edit, 1}, false);
+                if (!outcome || outcome.value().stale())
+                    std::fprintf(stderr, "edit failed: %s\n", outcome ? "stale" : outcome.error().c_str());
+            }));
+            shown = next;
+        }
+        const double read = median(reads), readFloor = median(readFloors);
+        const double edit = median(edits), editFloor = median(editFloors);
+        std::printf("| %s | read Mario's fields | %.2f ms | %.2f ms | %.2f |\n", label, read, readFloor,
+                    read / readFloor);
+        std::printf("| %s | edit Mario's Attack | %.2f ms | %.2f ms | %.2f |\n", label, edit, editFloor,
+                    edit / editFloor);
+    }
+    fs::remove_all(work);
+    return 0;
+}
