@@ -38,10 +38,6 @@ struct ContainerFormat {
 // No state this program knows comes near it; more is a damaged or hostile file.
 inline constexpr std::int64_t maxDecoded = 64 * 1024 * 1024;
 
-} // namespace velkarn::savestate::formats
-
-namespace velkarn::savestate::formats {
-
 // The whole file in memory, refused past maxDecoded bytes.
 [[nodiscard]] Result<Bytes> readWhole(const ByteSource& file);
 

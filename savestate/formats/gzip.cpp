@@ -21,7 +21,8 @@ Result<Bytes> decode(const ByteSource& file)
     if (in.size() >= 4) {
         const std::size_t hint = in[in.size() - 4] | (in[in.size() - 3] << 8) | (in[in.size() - 2] << 16) |
                                  (static_cast<std::size_t>(in[in.size() - 1]) << 24);
-        stream.reserve(std::min<std::size_t>(hint, maxDecoded));
+        // Deflate packs at most about 1032 to 1, so a larger claim is a lie.
+        stream.reserve(std::min<std::size_t>({hint, in.size() * 1032, maxDecoded}));
     }
     std::size_t consumed = 0;
     if (auto inflated = inflateInto(packed.value(), Wrapper::Gzip, maxDecoded, stream, consumed); !inflated)

@@ -2,6 +2,7 @@
 
 #include "zlibstream.h"
 
+#include <algorithm>
 #include <array>
 
 namespace velkarn::savestate::formats {
@@ -60,7 +61,8 @@ Result<Bytes> decode(const ByteSource& file)
     const Bytes& in = packed.value();
     const auto total = static_cast<std::int64_t>(header.value().totalSize);
     Bytes stream;
-    stream.reserve(static_cast<std::size_t>(total));
+    // Deflate packs at most about 1032 to 1: the header's total is believed no further.
+    stream.reserve(std::min(static_cast<std::size_t>(total), in.size() * 1032));
     std::size_t at = rzipHeaderSize;
     while (static_cast<std::int64_t>(stream.size()) < total) {
         if (in.size() - at < 4)
