@@ -50,7 +50,7 @@ protected:
 };
 
 const QStringList totalBoxes{"Text1", "Text2", "Text4"};
-const QStringList marioBoxes{"Text1", "Text2", "Text3", "Text4", "Text5", "Text6",
+const QStringList characterBoxes{"Text1", "Text2", "Text3", "Text4", "Text5", "Text6",
                              "Text7", "Text8", "Text9", "Text10", "Text11"};
 
 TEST_F(EmulatorWindows, EveryKindShowsTheStoredValuesAndTakesAnEdit)
@@ -65,7 +65,7 @@ TEST_F(EmulatorWindows, EveryKindShowsTheStoredValuesAndTakesAnEdit)
         trigger(form.get(), "menucharactersmario");
         QWidget* mario = topLevel("mario");
         ASSERT_NE(mario, nullptr);
-        EXPECT_EQ(shown(mario, marioBoxes), (QStringList{"30806", "90", "15525", "-26941", "190", "239", "105", "15",
+        EXPECT_EQ(shown(mario, characterBoxes), (QStringList{"30806", "90", "15525", "-26941", "190", "239", "105", "15",
                                                          "240", "52", "18"}))
             << fixture;
         retype(mario, "Text8", "99");
@@ -78,6 +78,22 @@ TEST_F(EmulatorWindows, EveryKindShowsTheStoredValuesAndTakesAnEdit)
         mario = topLevel("mario");
         EXPECT_EQ(box(mario, "Text8")->text(), "99") << fixture;
         mario->close();
+
+        // The program behind the fixtures set only Mario's block; the others hold what the
+        // emulator's memory held, 0x55 in every byte.
+        for (const char* other : {"MenuCharactersMallow", "MenuCharactersGeneo", "MenuCharactersBowser",
+                                  "MenuCharactersToadStool"}) {
+            trigger(form.get(), other);
+            QWidget* window = nullptr;
+            for (const char* name : {"mallow", "geneo", "bowser", "toadstool"})
+                window = window ? window : topLevel(name);
+            ASSERT_NE(window, nullptr) << other;
+            EXPECT_EQ(shown(window, characterBoxes), (QStringList{"21845", "85", "21845", "21845", "190", "239", "85",
+                                                              "85", "85", "85", "85"}))
+                << fixture << " " << other;
+            window->close();
+        }
+        EXPECT_EQ(wram[0x1F814], 0x55);
         EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
     }
 }
