@@ -66,12 +66,6 @@ bool writeAt(int fd, const void* data, std::size_t size, off_t offset)
     return true;
 }
 
-std::array<char, 2> encode(int value)
-{
-    const auto bits = static_cast<std::uint16_t>(value);
-    return {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
-}
-
 std::string fieldName(const PlacedValue& value)
 {
     return value.name.empty() ? "position " + std::to_string(value.place.position) : value.name;
@@ -184,13 +178,11 @@ Result<int> FieldFile::read(const Place& field) const
     if (auto fits = holds(field); !fits)
         return Result<int>::failure(fits.error());
 
-    std::array<unsigned char, 2> bytes{};
+    std::array<std::uint8_t, 2> bytes{};
     if (!readAt(field.offset(), std::span(bytes).first(static_cast<std::size_t>(field.width))))
         return Result<int>::failure("The file " + quoted(path_) + " could not be read at position " +
                                     std::to_string(field.position) + ".");
-    if (field.width == 1)
-        return static_cast<int>(bytes[0]);
-    return static_cast<int>(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8))));
+    return fieldValue(bytes, field.width);
 }
 
 Status FieldFile::write(std::span<const PlacedValue> values)
@@ -237,7 +229,7 @@ Status FieldFile::write(std::span<const PlacedValue> values)
 
     for (std::size_t i = 0; i < values.size(); ++i) {
         const auto& field = values[i].place;
-        const auto bytes = encode(values[i].value);
+        const auto bytes = fieldBytes(values[i].value);
         if (!writeAt(fd_, bytes.data(), static_cast<std::size_t>(field.width), field.offset()))
             return undo(i, errno, "Writing " + fieldName(values[i]) + " to the file ");
     }

@@ -2,7 +2,9 @@
 
 #include "fieldmap.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 namespace velkarn::savestate {
 
@@ -17,6 +19,21 @@ struct Place {
     [[nodiscard]] constexpr int maximum() const { return width == 1 ? 255 : 32767; }
     constexpr bool operator==(const Place&) const = default;
 };
+
+// A field's value from its bytes: one unsigned byte, or two signed, low byte first.
+[[nodiscard]] constexpr int fieldValue(std::span<const std::uint8_t> bytes, int width)
+{
+    if (width == 1)
+        return bytes[0];
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
+}
+
+// A value's two bytes, low byte first; a one-byte field takes the first.
+[[nodiscard]] constexpr std::array<std::uint8_t, 2> fieldBytes(int value)
+{
+    const auto bits = static_cast<std::uint16_t>(value);
+    return {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)};
+}
 
 // A run of bytes in a stream, from offset start (counted from 0).
 struct Span {

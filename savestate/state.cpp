@@ -130,25 +130,16 @@ Result<int> State::read(const SaveField& field) const
     const Place place = layout_.place(field);
     if (!container_)
         return file_.read(place);
-    std::array<std::uint8_t, 2> bytes{};
-    if (!MemorySource(decoded_).readAt(place.offset(), std::span(bytes).first(static_cast<std::size_t>(place.width))))
-        return Result<int>::failure(damaged(field).error());
-    if (place.width == 1)
-        return static_cast<int>(bytes[0]);
-    return static_cast<int>(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8))));
+    // The layout lies inside the decoded stream: its formats found it there.
+    return fieldValue(std::span(decoded_).subspan(static_cast<std::size_t>(place.offset())), place.width);
 }
 
 Status State::write(std::span<const FieldValue> values, bool backup)
 {
-    if (auto fits = [&] {
-            std::vector<SaveField> fields;
-            for (const auto& value : values)
-                fields.push_back(value.field);
-            return holdsAll(fields);
-        }();
-        !fits)
-        return fits;
-
+    for (const auto& value : values) {
+        if (!layout_.holds(value.field))
+            return damaged(value.field);
+    }
     if (!container_) {
         std::vector<PlacedValue> placed;
         placed.reserve(values.size());
@@ -161,20 +152,17 @@ Status State::write(std::span<const FieldValue> values, bool backup)
         return file_.write(placed);
     }
 
+    for (const auto& value : values) {
+        if (value.value < value.field.minimum() || value.value > value.field.maximum())
+            return Status::failure(std::to_string(value.value) + " does not fit " + value.name + ".");
+    }
     // Only the fields change in the decoded stream; every other byte stays as it was. A
     // state serves one command, so its own copy of the stream takes the change.
-    Bytes& changed = decoded_;
     for (const auto& value : values) {
-        const SaveField& field = value.field;
-        if (value.value < field.minimum() || value.value > field.maximum())
-            return Status::failure(std::to_string(value.value) + " does not fit " + value.name + ".");
-        const Place place = layout_.place(field);
-        const auto bits = static_cast<std::uint16_t>(value.value);
-        changed[static_cast<std::size_t>(place.offset())] = static_cast<std::uint8_t>(bits & 0xFF);
-        if (field.width == 2)
-            changed[static_cast<std::size_t>(place.offset() + 1)] = static_cast<std::uint8_t>(bits >> 8);
+        const auto bytes = fieldBytes(value.value);
+        std::copy_n(bytes.begin(), value.field.width, decoded_.begin() + layout_.place(value.field).offset());
     }
-    auto encoded = container_->encode(changed, file_);
+    auto encoded = container_->encode(decoded_, file_);
     if (!encoded)
         return Status::failure("The file " + quoted(file_.path()) + " was not written: " + encoded.error() + ".");
     if (backup) {

@@ -44,9 +44,6 @@ public:
     // "ZSNES", "Snes9x", "Snes9x (gzip)", "RetroArch", "RetroArch (RZIP)".
     [[nodiscard]] const std::string& kind() const { return kind_; }
     [[nodiscard]] const Layout& layout() const { return layout_; }
-    // The decoded stream of a compressed state; empty for a bare one.
-    [[nodiscard]] std::span<const std::uint8_t> decoded() const { return decoded_; }
-    [[nodiscard]] const FieldFile& file() const { return file_; }
 
 private:
     State(FieldFile file, Layout layout, std::string kind, const formats::ContainerFormat* container, Bytes decoded);

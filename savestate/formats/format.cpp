@@ -4,6 +4,11 @@
 
 namespace velkarn::savestate::formats {
 
+bool startsWithMagic(const ByteSource& stream, Span within, std::string_view magic)
+{
+    return within.length >= static_cast<std::int64_t>(magic.size()) && stream.startsWith(within.start, magic);
+}
+
 std::string printable(std::span<const std::uint8_t> bytes)
 {
     std::string text;

@@ -29,6 +29,9 @@ struct ContainerFormat {
     Result<Bytes> (*encode)(std::span<const std::uint8_t> stream, const ByteSource& original);
 };
 
+// Whether the part of the stream given begins with magic.
+[[nodiscard]] bool startsWithMagic(const ByteSource& stream, Span within, std::string_view magic);
+
 // The bytes as text for a message: printable ASCII kept, anything else shown as '?'.
 [[nodiscard]] std::string printable(std::span<const std::uint8_t> bytes);
 

@@ -8,39 +8,16 @@ namespace velkarn::savestate::formats {
 
 namespace {
 
+constexpr std::string_view magic{"RASTATE\x01", 8};
 constexpr std::int64_t blockHeaderSize = 8;
 
-bool recognises(const ByteSource& stream, Span within)
-{
-    return within.length >= static_cast<std::int64_t>(retroArchMagic.size()) &&
-           stream.startsWith(within.start, retroArchMagic);
-}
+bool recognises(const ByteSource& stream, Span within) { return startsWithMagic(stream, within, magic); }
 
-Result<Layout> locate(const ByteSource& stream, Span within)
-{
-    auto core = retroArchCoreState(stream, within);
-    if (!core)
-        return Result<Layout>::failure(core.error());
-    if (snes9x.recognises(stream, core.value()))
-        return snes9x.locate(stream, core.value());
-    std::array<std::uint8_t, 4> start{};
-    const auto shown = std::min<std::int64_t>(core.value().length, 4);
-    if (!stream.readAt(core.value().start, std::span(start).first(static_cast<std::size_t>(shown))))
-        return Result<Layout>::failure("is damaged: its core state cannot be read");
-    if (shown == 4 && printable(start) == "BST1")
-        return Result<Layout>::failure("is a RetroArch state of a bsnes core (\"BST1\"), which Velkarn cannot edit: "
-                                       "it edits RetroArch states of a Snes9x core");
-    return Result<Layout>::failure("is a RetroArch state of a core Velkarn does not know (its state starts with \"" +
-                                   printable(std::span(start).first(static_cast<std::size_t>(shown))) +
-                                   "\"): it edits RetroArch states of a Snes9x core");
-}
-
-} // namespace
-
-Result<Span> retroArchCoreState(const ByteSource& stream, Span within)
+// Where the core's own state lies.
+Result<Span> coreState(const ByteSource& stream, Span within)
 {
     using R = Result<Span>;
-    std::int64_t at = within.start + static_cast<std::int64_t>(retroArchMagic.size());
+    std::int64_t at = within.start + static_cast<std::int64_t>(magic.size());
     while (at < within.end()) {
         std::array<std::uint8_t, blockHeaderSize> header{};
         if (within.end() - at < blockHeaderSize || !stream.readAt(at, header))
@@ -60,6 +37,27 @@ Result<Span> retroArchCoreState(const ByteSource& stream, Span within)
     }
     return R::failure("is damaged: its RetroArch state holds no core state (no \"MEM \" block)");
 }
+
+Result<Layout> locate(const ByteSource& stream, Span within)
+{
+    auto core = coreState(stream, within);
+    if (!core)
+        return Result<Layout>::failure(core.error());
+    if (snes9x.recognises(stream, core.value()))
+        return snes9x.locate(stream, core.value());
+    std::array<std::uint8_t, 4> start{};
+    const auto shown = std::min<std::int64_t>(core.value().length, 4);
+    if (!stream.readAt(core.value().start, std::span(start).first(static_cast<std::size_t>(shown))))
+        return Result<Layout>::failure("is damaged: its core state cannot be read");
+    if (shown == 4 && printable(start) == "BST1")
+        return Result<Layout>::failure("is a RetroArch state of a bsnes core (\"BST1\"), which Velkarn cannot edit: "
+                                       "it edits RetroArch states of a Snes9x core");
+    return Result<Layout>::failure("is a RetroArch state of a core Velkarn does not know (its state starts with \"" +
+                                   printable(std::span(start).first(static_cast<std::size_t>(shown))) +
+                                   "\"): it edits RetroArch states of a Snes9x core");
+}
+
+} // namespace
 
 const StreamFormat retroArch{"RetroArch", recognises, locate};
 

@@ -4,14 +4,9 @@
 
 namespace velkarn::savestate::formats {
 
-inline constexpr std::string_view retroArchMagic{"RASTATE\x01", 8};
-
 // A RetroArch state: "RASTATE", 0x01, then blocks of a four-character id, a 32-bit
 // little-endian length and the data padded to 8 bytes; "MEM " holds the core's own state,
 // "END " closes the list.
 extern const StreamFormat retroArch;
-
-// Where the core's own state lies.
-[[nodiscard]] Result<Span> retroArchCoreState(const ByteSource& stream, Span within);
 
 } // namespace velkarn::savestate::formats

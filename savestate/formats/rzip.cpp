@@ -9,6 +9,9 @@ namespace velkarn::savestate::formats {
 
 namespace {
 
+constexpr std::string_view magic = "#RZIPv";
+constexpr std::int64_t headerSize = 20;
+
 std::uint64_t little(std::span<const std::uint8_t> bytes)
 {
     std::uint64_t value = 0;
@@ -31,7 +34,7 @@ struct Header {
 Result<Header> readHeader(const ByteSource& file)
 {
     using R = Result<Header>;
-    std::array<std::uint8_t, rzipHeaderSize> header{};
+    std::array<std::uint8_t, headerSize> header{};
     if (!file.readAt(0, header))
         return R::failure("is damaged: its RZIP header is cut short");
     if (header[6] != 1 || header[7] != '#')
@@ -47,7 +50,7 @@ Result<Header> readHeader(const ByteSource& file)
     return Header{chunkSize, totalSize};
 }
 
-bool recognises(const ByteSource& file) { return file.startsWith(0, rzipMagic); }
+bool recognises(const ByteSource& file) { return file.startsWith(0, magic); }
 
 Result<Bytes> decode(const ByteSource& file)
 {
@@ -63,7 +66,7 @@ Result<Bytes> decode(const ByteSource& file)
     Bytes stream;
     // Deflate packs at most about 1032 to 1: the header's total is believed no further.
     stream.reserve(std::min(static_cast<std::size_t>(total), in.size() * 1032));
-    std::size_t at = rzipHeaderSize;
+    std::size_t at = headerSize;
     while (static_cast<std::int64_t>(stream.size()) < total) {
         if (in.size() - at < 4)
             return R::failure("is damaged: its RZIP data ends early");
@@ -94,7 +97,7 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const ByteSource& ori
     if (!header)
         return Result<Bytes>::failure(header.error());
     const std::size_t chunkSize = header.value().chunkSize;
-    Bytes out(rzipMagic.begin(), rzipMagic.end());
+    Bytes out(magic.begin(), magic.end());
     out.push_back(1);
     out.push_back('#');
     putLittle(out, chunkSize, 4);

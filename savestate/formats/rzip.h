@@ -7,9 +7,6 @@ namespace velkarn::savestate::formats {
 // RetroArch's compressed states: "#RZIPv", the version 1, "#", a 32-bit little-endian
 // chunk size, a 64-bit little-endian total size, then chunks of a 32-bit little-endian
 // length and a zlib stream that inflates to at most the chunk size.
-inline constexpr std::string_view rzipMagic = "#RZIPv";
-inline constexpr std::int64_t rzipHeaderSize = 20;
-
 extern const ContainerFormat rzip;
 
 } // namespace velkarn::savestate::formats

@@ -7,52 +7,30 @@ namespace velkarn::savestate::formats {
 
 namespace {
 
+constexpr std::string_view magic = "#!s9xsnp:";
+constexpr std::int64_t streamHeaderSize = 14; // the magic, four digits of version, a newline
 constexpr std::int64_t blockHeaderSize = 11;
 
-bool recognises(const ByteSource& stream, Span within)
-{
-    return within.length >= static_cast<std::int64_t>(snes9xMagic.size()) &&
-           stream.startsWith(within.start, snes9xMagic);
-}
+bool recognises(const ByteSource& stream, Span within) { return startsWithMagic(stream, within, magic); }
 
 bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
-Result<Layout> locate(const ByteSource& stream, Span within)
-{
-    auto blocks = snes9xBlocks(stream, within);
-    if (!blocks)
-        return Result<Layout>::failure(blocks.error());
-    const Snes9xBlock* ram = nullptr;
-    const Snes9xBlock* sra = nullptr;
-    for (const auto& block : blocks.value()) {
-        if (block.name == "RAM" && !ram)
-            ram = &block;
-        else if (block.name == "SRA" && !sra)
-            sra = &block;
-    }
-    if (!ram)
-        return Result<Layout>::failure("is damaged: its Snes9x state has no work RAM block (RAM)");
-    if (ram->data.length < workRamSize)
-        return Result<Layout>::failure("is damaged: its work RAM block (RAM) holds " + std::to_string(ram->data.length) +
-                                       " bytes instead of " + std::to_string(workRamSize));
-    if (!sra)
-        return Result<Layout>::failure("is damaged: its Snes9x state has no cartridge RAM block (SRA)");
-    // The block holds the emulator's whole cartridge RAM buffer; the game's BW-RAM is its start.
-    return Layout{{ram->data.start, workRamSize}, {sra->data.start, std::min(sra->data.length, bwRamSize)}};
-}
+struct Block {
+    std::string name;
+    Span data;
+};
 
-} // namespace
-
-Result<std::vector<Snes9xBlock>> snes9xBlocks(const ByteSource& stream, Span within)
+// Every block in order, or why the stream is not whole.
+Result<std::vector<Block>> blocksOf(const ByteSource& stream, Span within)
 {
-    using R = Result<std::vector<Snes9xBlock>>;
-    std::array<std::uint8_t, snes9xHeaderSize> magic{};
-    if (within.length < snes9xHeaderSize || !stream.readAt(within.start, magic) || magic[13] != '\n' ||
-        !isDigit(magic[9]) || !isDigit(magic[10]) || !isDigit(magic[11]) || !isDigit(magic[12]))
+    using R = Result<std::vector<Block>>;
+    std::array<std::uint8_t, streamHeaderSize> start{};
+    if (within.length < streamHeaderSize || !stream.readAt(within.start, start) || start[13] != '\n' ||
+        !isDigit(start[9]) || !isDigit(start[10]) || !isDigit(start[11]) || !isDigit(start[12]))
         return R::failure("is damaged: its Snes9x header is cut short or malformed");
 
-    std::vector<Snes9xBlock> blocks;
-    std::int64_t at = within.start + snes9xHeaderSize;
+    std::vector<Block> blocks;
+    std::int64_t at = within.start + streamHeaderSize;
     while (at < within.end()) {
         std::array<std::uint8_t, blockHeaderSize> header{};
         if (within.end() - at < blockHeaderSize || !stream.readAt(at, header))
@@ -80,6 +58,32 @@ Result<std::vector<Snes9xBlock>> snes9xBlocks(const ByteSource& stream, Span wit
     }
     return blocks;
 }
+
+Result<Layout> locate(const ByteSource& stream, Span within)
+{
+    auto blocks = blocksOf(stream, within);
+    if (!blocks)
+        return Result<Layout>::failure(blocks.error());
+    const Block* ram = nullptr;
+    const Block* sra = nullptr;
+    for (const auto& block : blocks.value()) {
+        if (block.name == "RAM" && !ram)
+            ram = &block;
+        else if (block.name == "SRA" && !sra)
+            sra = &block;
+    }
+    if (!ram)
+        return Result<Layout>::failure("is damaged: its Snes9x state has no work RAM block (RAM)");
+    if (ram->data.length < workRamSize)
+        return Result<Layout>::failure("is damaged: its work RAM block (RAM) holds " + std::to_string(ram->data.length) +
+                                       " bytes instead of " + std::to_string(workRamSize));
+    if (!sra)
+        return Result<Layout>::failure("is damaged: its Snes9x state has no cartridge RAM block (SRA)");
+    // The block holds the emulator's whole cartridge RAM buffer; the game's BW-RAM is its start.
+    return Layout{{ram->data.start, workRamSize}, {sra->data.start, std::min(sra->data.length, bwRamSize)}};
+}
+
+} // namespace
 
 const StreamFormat snes9x{"Snes9x", recognises, locate};
 

@@ -4,11 +4,7 @@ namespace velkarn::savestate::formats {
 
 namespace {
 
-bool recognises(const ByteSource& stream, Span within)
-{
-    return within.length >= static_cast<std::int64_t>(zsnesSignature.size()) &&
-           stream.startsWith(within.start, zsnesSignature);
-}
+bool recognises(const ByteSource& stream, Span within) { return startsWithMagic(stream, within, zsnesSignature); }
 
 // The length is checked field by field when the fields are read, as a ZSNES state of any
 // length has always been handled.
