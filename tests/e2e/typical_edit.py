@@ -235,6 +235,16 @@ def read_boxes(session, count):
     return values
 
 
+def retype_attack(session, text):
+    """From Max HP/FP in the Mario window: types into Attack, presses Edit It! and reads
+    the message it gives."""
+    for _ in range(4):
+        session.keys("shift+Tab")  # Max HP/FP -> Text11 -> Text10 -> Text9 -> Text8
+    session.type(text)
+    session.keys("Tab", "Tab", "Tab", "Tab", "Tab", "space")  # Text9..11, Max HP/FP, Edit It!
+    return session.message()
+
+
 def scenario(session, exe_dir, state):
     original = make_state(state)
     with open(os.path.join(exe_dir, "lastfile.cfg"), "wb") as f:
@@ -308,11 +318,7 @@ def scenario(session, exe_dir, state):
     put(outside, attack, 202)
     with open(state, "r+b") as f:
         f.write(outside)
-    for _ in range(4):
-        session.keys("shift+Tab")  # Max HP/FP -> Text11 -> Text10 -> Text9 -> Text8
-    session.type("150")
-    session.keys("Tab", "Tab", "Tab", "Tab", "Tab", "space")
-    text = session.message()
+    text = retype_attack(session, "150")
     check("changed on disk" in text and "Mario Attack is now 202" in text, "stale edit message: %r" % text)
     check(read(state) == bytes(outside), "a stale edit changed the file")
     session.keys("space")  # Edit It! again
@@ -326,11 +332,7 @@ def scenario(session, exe_dir, state):
 
     # A bad text: a message naming the box, the file byte for byte as it was.
     backup_before = read(state + ".bak")
-    for _ in range(4):
-        session.keys("shift+Tab")  # Max HP/FP -> Text11 -> Text10 -> Text9 -> Text8
-    session.type("abc")
-    session.keys("Tab", "Tab", "Tab", "Tab", "Tab", "space")
-    text = session.message()
+    text = retype_attack(session, "abc")
     check("Mario Attack" in text and "not a number" in text, "bad text message: %r" % text)
     check(read(state) == after_stale, "a refused edit changed the file")
     check(read(state + ".bak") == backup_before, "a refused edit changed the backup")

@@ -228,95 +228,58 @@ TEST_F(EmulatorStates, DamagedFilesAreRefusedAndNothingIsWritten)
 {
     struct Damage {
         const char* name;
-        std::function<Bytes()> make;
+        const char* fixture; // the file to damage; none: the bytes are built from nothing
+        std::function<void(Bytes&)> damage;
         const char* says;
     };
     const Damage damages[] = {
-        {"truncated gzip",
-         [] {
-             Bytes b = fixture("snes9x_sa1.000");
-             b.resize(b.size() - 100);
-             return b;
-         },
+        {"truncated gzip", "snes9x_sa1.000",
+         [](Bytes& b) { b.resize(b.size() - 100); },
          "is damaged: its compressed data ends early"},
-        {"gzip with a wrong CRC",
-         [] {
-             Bytes b = fixture("snes9x_sa1.000");
-             b[b.size() - 8] ^= 0xFF;
-             return b;
-         },
+        {"gzip with a wrong CRC", "snes9x_sa1.000",
+         [](Bytes& b) { b[b.size() - 8] ^= 0xFF; },
          "is damaged: its gzip data is corrupt or fails its check"},
-        {"gzip with bytes after it",
-         [] {
-             Bytes b = fixture("snes9x_sa1_noshot.000");
-             b.push_back(0);
-             return b;
-         },
+        {"gzip with bytes after it", "snes9x_sa1_noshot.000",
+         [](Bytes& b) { b.push_back(0); },
          "is damaged: it has 1 bytes after its gzip data"},
-        {"RZIP header claiming a terabyte",
-         [] {
-             Bytes b = fixture("retroarch_snes9x_sa1.state");
-             setLittle(b, 12, std::uint64_t{1} << 40, 8);
-             return b;
-         },
+        {"RZIP header claiming a terabyte", "retroarch_snes9x_sa1.state",
+         [](Bytes& b) { setLittle(b, 12, std::uint64_t{1} << 40, 8); },
          "is damaged: its RZIP header claims 1099511627776 bytes"},
-        {"RZIP chunk inflating past its chunk size",
-         [] {
-             Bytes b = fixture("retroarch_snes9x_sa1.state");
-             setLittle(b, 8, 4096, 4);
-             return b;
-         },
+        {"RZIP chunk inflating past its chunk size", "retroarch_snes9x_sa1.state",
+         [](Bytes& b) { setLittle(b, 8, 4096, 4); },
          "is damaged: its compressed data unpacks to more than it says"},
-        {"truncated RZIP",
-         [] {
-             Bytes b = fixture("retroarch_snes9x_sa1.state");
-             b.resize(b.size() - 50);
-             return b;
-         },
+        {"truncated RZIP", "retroarch_snes9x_sa1.state",
+         [](Bytes& b) { b.resize(b.size() - 50); },
          "is damaged: an RZIP chunk runs past the end of the file"},
-        {"RZIP of another version",
-         [] {
-             Bytes b = fixture("retroarch_snes9x_sa1.state");
-             b[6] = 2;
-             return b;
-         },
+        {"RZIP of another version", "retroarch_snes9x_sa1.state",
+         [](Bytes& b) { b[6] = 2; },
          "says version 2, and Velkarn reads version 1"},
-        {"Snes9x block running past the end",
-         [] {
-             Bytes b = fixture("snes9x_sa1.state");
+        {"Snes9x block running past the end", "snes9x_sa1.state",
+         [](Bytes& b) {
              const Bytes longer = text("RAM:999999:");
              std::copy(longer.begin(), longer.end(), b.begin() + 0x010B97 - 11);
-             return b;
          },
          "is damaged: its Snes9x block RAM runs past the end of the stream"},
-        {"Snes9x work RAM short of 128 KiB",
-         [] {
-             Bytes b = text("#!s9xsnp:0012\nRAM:000100:");
+        {"Snes9x work RAM short of 128 KiB", nullptr,
+         [](Bytes& b) {
+             b = text("#!s9xsnp:0012\nRAM:000100:");
              b.resize(b.size() + 100, 0x55);
              const Bytes sra = text("SRA:032768:");
              b.insert(b.end(), sra.begin(), sra.end());
              b.resize(b.size() + 32768, 0);
-             return b;
          },
          "is damaged: its work RAM block (RAM) holds 100 bytes instead of 131072"},
-        {"Snes9x stream cut inside a header",
-         [] {
-             Bytes b = fixture("snes9x_sa1.state");
-             b.resize(0x010B97 - 5);
-             return b;
-         },
+        {"Snes9x stream cut inside a header", "snes9x_sa1.state",
+         [](Bytes& b) { b.resize(0x010B97 - 5); },
          "is damaged: its Snes9x stream ends inside a block header"},
-        {"RetroArch core state running past the end",
-         [] {
-             Bytes b = fixture("retroarch_snes9x_sa1_uncompressed.state");
-             setLittle(b, 12, 0xFFFFFFFF, 4);
-             return b;
-         },
+        {"RetroArch core state running past the end", "retroarch_snes9x_sa1_uncompressed.state",
+         [](Bytes& b) { setLittle(b, 12, 0xFFFFFFFF, 4); },
          "is damaged: its RetroArch block \"MEM \" runs past the end of the file"},
     };
     for (const Damage& damage : damages) {
         const fs::path path = folder.path() / "damaged.state";
-        const Bytes bytes = damage.make();
+        Bytes bytes = damage.fixture ? fixture(damage.fixture) : Bytes{};
+        damage.damage(bytes);
         writeAll(path, bytes);
         const auto read = readFields(path, totals);
         ASSERT_FALSE(read.ok()) << damage.name;
