@@ -55,13 +55,13 @@ bool recognises(const ByteSource& file) { return file.startsWith(0, magic); }
 Result<Bytes> decode(const ByteSource& file)
 {
     using R = Result<Bytes>;
-    auto header = readHeader(file);
-    if (!header)
-        return R::failure(header.error());
     auto packed = readWhole(file);
     if (!packed)
         return packed;
     const Bytes& in = packed.value();
+    auto header = readHeader(MemorySource(in));
+    if (!header)
+        return R::failure(header.error());
     const auto total = static_cast<std::int64_t>(header.value().totalSize);
     Bytes stream;
     // Deflate packs at most about 1032 to 1: the header's total is believed no further.
