@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include <vector>
 
 namespace velkarn::editors {
 
@@ -41,7 +40,7 @@ constexpr toolkit::TwipsRect editButton{1800, 4200, 1455, 375};
 CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool backup, toolkit::MessageBoxes& messages,
                                  QWidget* returnTo)
     : toolkit::PersistentCanvas(returnTo), entry_(entry), path_(std::move(path)), backup_(backup), messages_(messages),
-      returnTo_(returnTo)
+      returnTo_(returnTo), boxes_(*this, messages)
 {
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -62,7 +61,9 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool
         label->setBuddy(edit);
         toolkit::place(*edit, {boxLeft, row.top, boxWidth, boxHeight});
         connect(edit, &QLineEdit::returnPressed, this, [this] { Command1_Click(); });
-        boxes_[static_cast<std::size_t>(row.row)] = edit;
+        // Experience is shown, never written.
+        const auto field = savestate::rowField(entry.character, row.row);
+        boxes_.bind({edit, field, label->text(), row.row != savestate::Row::Experience});
     }
     QLineEdit& experience = box(savestate::Row::Experience);
     experience.setReadOnly(true);
@@ -83,7 +84,7 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool
     connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible())
-            rereadFields();
+            boxes_.refresh(toolkit::localPath(path_));
     });
 
     toolkit::setClientSize(*this, widthTwips, heightTwips);
@@ -101,7 +102,10 @@ QString CharacterWindow::labelText(const RowEntry& row) const
 
 QString CharacterWindow::rowLabel(savestate::Row row) const { return labelText(rows[static_cast<std::size_t>(row)]); }
 
-toolkit::ValueBox& CharacterWindow::box(savestate::Row row) const { return *boxes_[static_cast<std::size_t>(row)]; }
+toolkit::ValueBox& CharacterWindow::box(savestate::Row row) const
+{
+    return boxes_.box(savestate::rowField(entry_.character, row));
+}
 
 void CharacterWindow::tell(const QString& text) { messages_.show(this, text); }
 
@@ -109,64 +113,15 @@ void CharacterWindow::Form_Load()
 {
     presentation::AllDec::paintGradient(*this, entry_.colours);
     presentation::makeLabelsReadable(*this);
-    const auto block = savestate::characterBlock(entry_.character);
-    const auto values = savestate::readFields(toolkit::localPath(path_), block);
-    if (!values) {
-        // The boxes stay empty rather than show numbers the file does not hold.
-        tell(toolkit::fromCore(values.error()));
-        return;
-    }
-    for (std::size_t i = 0; i < block.size(); ++i)
-        boxes_[i]->fill(values.value()[i]);
-}
-
-void CharacterWindow::rereadFields()
-{
-    // Silent: a file that cannot be read now is reported by the next command.
-    const auto values = savestate::readFields(toolkit::localPath(path_), savestate::characterBlock(entry_.character));
-    if (!values)
-        return;
-    for (std::size_t i = 0; i < boxes_.size(); ++i)
-        boxes_[i]->refresh(values.value()[i]);
-}
-
-bool CharacterWindow::reportUnwritten(const savestate::Result<savestate::WriteOutcome>& outcome,
-                                      std::span<toolkit::ValueBox* const> edited)
-{
-    if (!outcome) {
-        const QString message = toolkit::fromCore(outcome.error());
-        tell(message);
-        toolkit::focusNamedBox(message, edited);
-        return true;
-    }
-    if (outcome.value().stale()) {
-        toolkit::rememberAll(boxes_, outcome.value().current);
-        tell(toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
-        return true;
-    }
-    return false;
+    // On failure the boxes stay empty rather than show numbers the file does not hold.
+    if (const auto failure = boxes_.fill(toolkit::localPath(path_)))
+        tell(toolkit::fromCore(savestate::describe(*failure)));
 }
 
 void CharacterWindow::Command1_Click()
 {
-    const auto block = savestate::characterBlock(entry_.character);
-    std::vector<savestate::BoxEdit> edits;
-    std::vector<toolkit::ValueBox*> edited;
-    for (const RowEntry& row : rows) {
-        const auto index = static_cast<std::size_t>(row.row);
-        toolkit::ValueBox* edit = boxes_[index];
-        // Experience is shown, never written.
-        if (row.row == savestate::Row::Experience || !edit->changed())
-            continue;
-        edits.push_back({labelText(row).toStdString(), block[index], edit->known(), edit->text().toStdString()});
-        edited.push_back(edit);
-    }
-    const auto outcome = savestate::writeEdits(toolkit::localPath(path_), block, edits, backup_);
-    if (reportUnwritten(outcome, edited))
-        return;
-    for (std::size_t i = 0; i < edited.size(); ++i)
-        edited[i]->fill(outcome.value().written[i]);
-    tell(QStringLiteral("Cheated!"));
+    if (boxes_.writeChanged(toolkit::localPath(path_), backup_) == FieldBoxes::Written::Yes)
+        tell(QStringLiteral("Cheated!"));
 }
 
 void CharacterWindow::Command2_Click()
@@ -179,13 +134,15 @@ void CharacterWindow::Command2_Click()
                                        rowLabel(Row::PartyAvailableFP).toStdString()};
     const auto outcome = savestate::refillHpFp(toolkit::localPath(path_), entry_.character,
                                                savestate::characterBlock(entry_.character), shown, names, backup_);
-    if (reportUnwritten(outcome, {}))
+    const FieldBoxes::Written written = boxes_.report(outcome, {});
+    if (written == FieldBoxes::Written::No)
         return;
-    const auto& written = outcome.value().written;
-    box(Row::HP).fill(written[0]);
-    box(Row::PartyFP).fill(written[1]);
-    box(Row::PartyAvailableFP).fill(written[2]);
-    tell(QStringLiteral("Cheated!"));
+    const auto& values = outcome.value().written;
+    box(Row::HP).fill(values[0]);
+    box(Row::PartyFP).fill(values[1]);
+    box(Row::PartyAvailableFP).fill(values[2]);
+    if (written == FieldBoxes::Written::Yes)
+        tell(QStringLiteral("Cheated!"));
 }
 
 void CharacterWindow::closeEvent(QCloseEvent* event)

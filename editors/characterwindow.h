@@ -1,15 +1,11 @@
 #pragma once
 
 #include "characters.h"
+#include "fieldboxes.h"
 #include "toolkit/persistentcanvas.h"
 
 #include <QPointer>
 #include <QString>
-
-#include "savestate/commands.h"
-
-#include <array>
-#include <span>
 
 class QCloseEvent;
 
@@ -44,13 +40,6 @@ private:
     void Command2_Click();
     void Form_QueryUnload();
 
-    // Back from another program: show what the file holds now where the user has not typed.
-    void rereadFields();
-    // Tells the user why a command wrote nothing (a fault, or a file changed on disk, which
-    // the boxes then catch up with); false when the command went through.
-    bool reportUnwritten(const savestate::Result<savestate::WriteOutcome>& outcome,
-                         std::span<toolkit::ValueBox* const> edited);
-
     [[nodiscard]] toolkit::ValueBox& box(savestate::Row row) const;
     [[nodiscard]] QString rowLabel(savestate::Row row) const;
     void tell(const QString& text);
@@ -60,7 +49,7 @@ private:
     bool backup_;
     toolkit::MessageBoxes& messages_;
     QPointer<QWidget> returnTo_;
-    std::array<toolkit::ValueBox*, savestate::rowCount> boxes_{};
+    FieldBoxes boxes_;
 };
 
 } // namespace velkarn::editors

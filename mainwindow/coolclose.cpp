@@ -2,39 +2,54 @@
 
 namespace velkarn::mainwindow {
 
-namespace {
-
-// One phase: step while the tested extent is above its threshold and still shrinking.
-template <class Extent, class Step>
-void shrinkPhase(ShrinkTarget& target, int threshold, Extent extent, Step step)
+ShrinkSteps::ShrinkSteps(ShrinkTarget& target, int speed) : target_(target), sizeStep_(speed * 10), edgeStep_(speed * 5)
 {
-    while (extent(target.outerTwips()) > threshold) {
-        target.betweenSteps();
-        const QRect before = target.outerTwips();
-        target.setOuterTwips(step(before));
-        if (extent(target.outerTwips()) >= extent(before))
-            return;
-    }
+    target_.restoreNormal();
 }
 
-} // namespace
-
-ShrinkOutcome shrinkAndClose(ShrinkTarget& target, int speed)
+bool ShrinkSteps::next()
 {
-    if (speed <= 0)
-        return ShrinkOutcome::RefusedSpeed;
+    if (phase_ == Phase::Height) {
+        const QRect before = target_.outerTwips();
+        if (before.height() > minimumHeightTwips) {
+            target_.setOuterTwips(
+                QRect(before.x(), before.y() + edgeStep_, before.width(), before.height() - sizeStep_));
+            if (target_.outerTwips().height() >= before.height())
+                phase_ = Phase::Width;
+            return true;
+        }
+        phase_ = Phase::Width;
+    }
+    if (phase_ == Phase::Width) {
+        const QRect before = target_.outerTwips();
+        if (before.width() > minimumWidthTwips) {
+            target_.setOuterTwips(
+                QRect(before.x() + edgeStep_, before.y(), before.width() - sizeStep_, before.height()));
+            if (target_.outerTwips().width() >= before.width())
+                phase_ = Phase::Closing;
+            return true;
+        }
+        phase_ = Phase::Closing;
+    }
+    if (phase_ == Phase::Closing) {
+        phase_ = Phase::Closed;
+        target_.close();
+    }
+    return false;
+}
 
-    const int sizeStep = speed * 10;
-    const int edgeStep = speed * 5;
-    target.restoreNormal();
-    shrinkPhase(
-        target, minimumHeightTwips, [](const QRect& r) { return r.height(); },
-        [&](const QRect& r) { return QRect(r.x(), r.y() + edgeStep, r.width(), r.height() - sizeStep); });
-    shrinkPhase(
-        target, minimumWidthTwips, [](const QRect& r) { return r.width(); },
-        [&](const QRect& r) { return QRect(r.x() + edgeStep, r.y(), r.width() - sizeStep, r.height()); });
-    target.close();
-    return ShrinkOutcome::Closed;
+ShrinkingClose::ShrinkingClose(std::unique_ptr<ShrinkTarget> target, int speed, int stepMilliseconds,
+                               QObject* parent)
+    : QObject(parent), target_(std::move(target)), steps_(*target_, speed)
+{
+    timer_.setInterval(stepMilliseconds);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (!steps_.next()) {
+            timer_.stop();
+            deleteLater();
+        }
+    });
+    timer_.start();
 }
 
 } // namespace velkarn::mainwindow

@@ -3,12 +3,12 @@
 #include "coolclose.h"
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
+#include "editors/fieldboxes.h"
 #include "module1.h"
 #include "presentation/about.h"
 #include "presentation/alldec.h"
 #include "presentation/readablelabels.h"
 #include "savestate/commands.h"
-#include "savestate/textform.h"
 #include "toolkit/font.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/paths.h"
@@ -23,9 +23,9 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QShortcut>
 #include <QUrl>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -36,6 +36,8 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 namespace velkarn::mainwindow {
 
@@ -59,14 +61,6 @@ constexpr std::array<TotalRow, 3> totalRows{{
      PartyField::CookiesStored},
 }};
 
-constexpr std::array<savestate::SaveField, totalRows.size()> totalFields()
-{
-    std::array<savestate::SaveField, totalRows.size()> fields{};
-    for (std::size_t i = 0; i < totalRows.size(); ++i)
-        fields[i] = savestate::partyField(totalRows[i].field);
-    return fields;
-}
-
 constexpr toolkit::TwipsRect loadButton{120, 1320, 1215, 255};
 constexpr toolkit::TwipsRect saveButton{1440, 1320, 1215, 255};
 // Below the window's height on purpose: the path is kept out of sight.
@@ -88,32 +82,23 @@ QIcon programIcon()
 
 class FormShrinkTarget final : public ShrinkTarget {
 public:
-    FormShrinkTarget(QWidget& window, int delay) : window_(window), delay_(delay) {}
+    FormShrinkTarget(QWidget& window, std::function<void()> close) : window_(window), close_(std::move(close)) {}
 
     QRect outerTwips() const override { return toolkit::outerGeometryTwips(window_); }
     void setOuterTwips(const QRect& rect) override { toolkit::setOuterGeometryTwips(window_, rect); }
     void restoreNormal() override { window_.setWindowState(window_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); }
-    void betweenSteps() override
-    {
-        toolkit::letPendingEventsRun();
-        if (delay_ > 0) {
-            // A short local loop keeps input and painting alive while the step is seen.
-            QEventLoop pause;
-            QTimer::singleShot(delay_, &pause, &QEventLoop::quit);
-            pause.exec();
-        }
-    }
-    void close() override { window_.close(); }
+    void close() override { close_(); }
 
 private:
     QWidget& window_;
-    int delay_;
+    std::function<void()> close_;
 };
 
 } // namespace
 
 Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder, const QString& file)
-    : messages_(messages), CommonDialog1(prompt), record_(std::move(recordFolder)), commandLineFile_(file)
+    : messages_(messages), CommonDialog1(prompt), record_(std::move(recordFolder)), commandLineFile_(file),
+      totals_(std::make_unique<editors::FieldBoxes>(*this, messages))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velkarn by Zorvin"));
@@ -133,14 +118,15 @@ Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QStri
     });
 }
 
+Form1::~Form1() = default;
+
 void Form1::buildControls()
 {
     canvas_ = new toolkit::PersistentCanvas(this);
     canvas_->setObjectName(QStringLiteral("canvas"));
     setCentralWidget(canvas_);
 
-    for (std::size_t i = 0; i < totalRows.size(); ++i) {
-        const TotalRow& row = totalRows[i];
+    for (const TotalRow& row : totalRows) {
         auto* label = new QLabel(QLatin1String(row.labelText), canvas_);
         label->setObjectName(QLatin1String(row.labelName));
         label->setWordWrap(true);
@@ -153,7 +139,7 @@ void Form1::buildControls()
         label->setBuddy(box);
         toolkit::place(*box, row.boxRect);
         connect(box, &QLineEdit::returnPressed, this, [this] { Command2_Click(); });
-        totalBoxes_[i] = box;
+        totals_->bind({box, savestate::partyField(row.field), QLatin1String(row.labelText)});
     }
 
     Text3 = new QLineEdit(canvas_);
@@ -230,44 +216,28 @@ void Form1::Form_Load()
     presentation::AllDec::paintGradient(*canvas_, presentation::mainColours);
     presentation::makeLabelsReadable(*canvas_);
     if (named && fault)
-        messages_.show(this, *fault);
+        messages_.show(this, toolkit::fromCore(savestate::describe(*fault)));
 }
 
-std::optional<QString> Form1::showTotals(bool* refusedByContent)
+std::optional<savestate::Failure> Form1::showTotals()
 {
     // Startup and Load skip what fails: a total that cannot be read shows 0, and its box
     // knows it holds no value from the file.
-    std::optional<QString> fault;
-    auto file = savestate::State::open(toolkit::localPath(CommonDialog1.FileName()), savestate::FieldFile::Mode::Read,
-                                       refusedByContent);
-    if (!file)
-        fault = toolkit::fromCore(file.error());
-    constexpr auto fields = totalFields();
-    for (std::size_t i = 0; i < totalRows.size(); ++i) {
-        const auto value = file ? file.value().read(fields[i])
-                                : savestate::Result<int>::failure({});
-        if (value) {
-            totalBoxes_[i]->fill(value.value());
-        } else {
-            totalBoxes_[i]->showUnread(QStringLiteral("0"));
-            if (!fault)
-                fault = toolkit::fromCore(value.error());
-        }
-    }
+    auto fault = totals_->fillEach(toolkit::localPath(currentPath()), QStringLiteral("0"));
     describeCurrentFile(fault);
     return fault;
 }
 
-void Form1::describeCurrentFile(const std::optional<QString>& fault)
+void Form1::describeCurrentFile(const std::optional<savestate::Failure>& fault)
 {
-    const QString path = CommonDialog1.FileName();
+    const QString path = currentPath();
     QString tip = path.isEmpty() ? QStringLiteral("No file is loaded.") : path;
     if (!path.isEmpty() && fault)
-        tip += QStringLiteral("\n") + *fault;
+        tip += QStringLiteral("\n") + toolkit::fromCore(savestate::describe(*fault));
     for (QPushButton* button : canvas_->findChildren<QPushButton*>())
         button->setToolTip(tip);
-    for (toolkit::ValueBox* box : totalBoxes_)
-        box->setToolTip(tip);
+    for (const savestate::SaveField& field : totals_->fields())
+        totals_->box(field).setToolTip(tip);
     setAccessibleDescription(path.isEmpty() ? tip : QStringLiteral("Editing ") + tip);
 }
 
@@ -278,9 +248,8 @@ void Form1::makeCurrent(const QString& path)
     // Like startup, Load shows 0 for what it cannot read without a word; but a file that is
     // there and holds another emulator's state or damage is worth telling, or its zeros
     // would pass for the game's.
-    bool refusedByContent = false;
-    if (const auto fault = showTotals(&refusedByContent); fault && refusedByContent)
-        messages_.show(this, *fault);
+    if (const auto fault = showTotals(); fault && savestate::refusedByContent(fault->kind))
+        messages_.show(this, toolkit::fromCore(savestate::describe(*fault)));
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event)
@@ -299,15 +268,7 @@ void Form1::dropEvent(QDropEvent* event)
     makeCurrent(QFileInfo(urls.first().toLocalFile()).absoluteFilePath());
 }
 
-void Form1::rereadTotals()
-{
-    // Silent: a file that cannot be read now is reported by the next command.
-    const auto values = savestate::readFields(toolkit::localPath(CommonDialog1.FileName()), totalFields());
-    if (!values)
-        return;
-    for (std::size_t i = 0; i < totalRows.size(); ++i)
-        totalBoxes_[i]->refresh(values.value()[i]);
-}
+void Form1::rereadTotals() { totals_->refresh(toolkit::localPath(currentPath())); }
 
 bool Form1::takesCommands() const { return !shrinking_; }
 
@@ -325,30 +286,7 @@ void Form1::Command2_Click()
         return;
     if (Module1::checkFileLoaded(this, CommonDialog1, messages_) == Module1::refused)
         return;
-    constexpr auto fields = totalFields();
-    std::vector<savestate::BoxEdit> edits;
-    std::vector<toolkit::ValueBox*> edited;
-    for (std::size_t i = 0; i < totalRows.size(); ++i) {
-        toolkit::ValueBox* box = totalBoxes_[i];
-        if (!box->changed())
-            continue;
-        edits.push_back({totalRows[i].labelText, fields[i], box->known(), box->text().toStdString()});
-        edited.push_back(box);
-    }
-    const auto outcome = savestate::writeEdits(toolkit::localPath(Text3->text()), fields, edits, backupOption());
-    if (!outcome) {
-        const QString message = toolkit::fromCore(outcome.error());
-        messages_.show(this, message);
-        toolkit::focusNamedBox(message, edited);
-        return;
-    }
-    if (outcome.value().stale()) {
-        toolkit::rememberAll(totalBoxes_, outcome.value().current);
-        messages_.show(this, toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
-        return;
-    }
-    for (std::size_t i = 0; i < edited.size(); ++i)
-        edited[i]->fill(outcome.value().written[i]);
+    (void)totals_->writeChanged(toolkit::localPath(currentPath()), backupOption());
 }
 
 void Form1::menufileabout_Click()
@@ -391,18 +329,32 @@ void Form1::coolCloseForm(QWidget* closeForm, qint16 speed)
         messages_.show(closeForm, QStringLiteral("Speed cannot zero"));
         return;
     }
-    FormShrinkTarget target(*closeForm, closeStepDelay_);
+    if (animating_)
+        return;
     // Events keep running between the steps, so the window must stop taking commands: a
     // character window opened now would be left behind by the program's end.
     shrinking_ = true;
-    shrinkAndClose(target, speed);
+    animating_ = true;
+    QPointer<QWidget> window(closeForm);
+    auto target = std::make_unique<FormShrinkTarget>(*closeForm, [this, window] {
+        animating_ = false;
+        if (window)
+            window->close();
+    });
+    new ShrinkingClose(std::move(target), speed, closeStepDelay_, this);
 }
 
 void Form1::closeEvent(QCloseEvent* event)
 {
-    if (!closing_) {
-        closing_ = true;
+    // The first request records the file and starts the shrinking, whose end closes the
+    // window again; until then the window stays.
+    if (!queried_) {
+        queried_ = true;
         Form_QueryUnload();
+    }
+    if (animating_) {
+        event->ignore();
+        return;
     }
     event->accept();
     if (!closed_) {
@@ -413,7 +365,7 @@ void Form1::closeEvent(QCloseEvent* event)
 
 void Form1::Form_QueryUnload()
 {
-    record_.write(CommonDialog1.FileName());
+    record_.write(currentPath());
     coolCloseForm(this, closeSpeed);
 }
 

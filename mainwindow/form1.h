@@ -1,12 +1,13 @@
 #pragma once
 
 #include "lastfilerecord.h"
+#include "savestate/failure.h"
 #include "toolkit/openfiledialog.h"
 
 #include <QMainWindow>
 #include <QString>
 
-#include <array>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -17,7 +18,8 @@ class QLineEdit;
 
 namespace velkarn::editors {
 struct CharacterEntry;
-}
+class FieldBoxes;
+} // namespace velkarn::editors
 
 namespace velkarn::toolkit {
 class MessageBoxes;
@@ -41,6 +43,7 @@ public:
     // remembered one, as if chosen with Load; a file that cannot be read is reported.
     Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder,
           const QString& file = {});
+    ~Form1() override;
 
     [[nodiscard]] QString currentPath() const { return CommonDialog1.FileName(); }
     [[nodiscard]] bool backupOption() const;
@@ -78,13 +81,11 @@ private:
     void openCharacter(const editors::CharacterEntry& entry);
     // False once the close has begun: the animation lets events run, not commands.
     [[nodiscard]] bool takesCommands() const;
-    // Returns why the file could not be read, or nothing when it could.
-    // What went wrong, if anything; refusedByContent says the file was read but is no state
-    // Velkarn edits.
-    std::optional<QString> showTotals(bool* refusedByContent = nullptr);
+    // Why the file could not be read, or nothing when it could.
+    std::optional<savestate::Failure> showTotals();
     void makeCurrent(const QString& path);
     // Tells which file Save writes, and why it could not be read when it could not.
-    void describeCurrentFile(const std::optional<QString>& fault);
+    void describeCurrentFile(const std::optional<savestate::Failure>& fault);
     // Back from another program: show what the file holds now where the user has not typed.
     void rereadTotals();
 
@@ -92,13 +93,14 @@ private:
     toolkit::OpenFileDialog CommonDialog1;
     LastFileRecord record_;
     toolkit::PersistentCanvas* canvas_ = nullptr;
-    std::array<toolkit::ValueBox*, 3> totalBoxes_{}; // Text1, Text2, Text4: coins, frog coins, cookies
     QLineEdit* Text3 = nullptr;
     QAction* menufilebackup = nullptr;
     QString commandLineFile_;
+    std::unique_ptr<editors::FieldBoxes> totals_; // Text1, Text2, Text4: coins, frog coins, cookies
     int closeStepDelay_ = 16;
-    bool closing_ = false;
-    bool shrinking_ = false;
+    bool queried_ = false;   // the close has recorded the file
+    bool shrinking_ = false; // the close has begun: no more commands
+    bool animating_ = false; // a shrinking is under way; the window closes at its end
     bool closed_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <climits>
 #include <vector>
@@ -85,9 +86,14 @@ bool LastFileRecord::write(const QString& path) const
 QString recordFolder(const QString& programFolder, const QString& installedBinFolder, const QString& configFolder)
 {
     const QString program = QFileInfo(programFolder).canonicalFilePath();
-    const QString installed = QFileInfo(installedBinFolder).canonicalFilePath();
-    if (!program.isEmpty() && program == installed)
-        return configFolder;
+    // A package installs into the system's folders whatever prefix the build was given.
+    QStringList installedFolders{installedBinFolder, QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin"),
+                                 QStringLiteral("/usr/games"), QStringLiteral("/bin")};
+    for (const QString& folder : installedFolders) {
+        const QString installed = QFileInfo(folder).canonicalFilePath();
+        if (!program.isEmpty() && program == installed)
+            return configFolder;
+    }
     const QByteArray name = QFile::encodeName(programFolder);
     struct stat info{};
     const bool writable =

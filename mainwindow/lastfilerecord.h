@@ -26,7 +26,7 @@ private:
 
 // Where the record lives: beside the program for a copy run from its build or a portable
 // folder; in the user's configuration folder for an installed copy (its program in the
-// installed bin folder), so nothing is written into a system folder, and for a copy
+// installed bin folder or a system one such as /usr/bin), so nothing is written into a system folder, and for a copy
 // beside which the user cannot write.
 [[nodiscard]] QString recordFolder(const QString& programFolder, const QString& installedBinFolder,
                                    const QString& configFolder);

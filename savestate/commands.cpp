@@ -24,7 +24,7 @@ Result<State> openForWriting(const std::filesystem::path& path, std::span<const 
         return state;
     // The one length check of the command: every field it reads or writes is one of the window's.
     if (auto fits = state.value().holdsAll(window); !fits)
-        return Result<State>::failure(fits.error());
+        return fits.failure();
     return state;
 }
 
@@ -36,7 +36,7 @@ Result<WriteOutcome> findDrift(const State& file, std::span<const SaveField> win
     for (const auto& watch : watches) {
         auto now = file.read(watch.field);
         if (!now)
-            return Result<WriteOutcome>::failure(now.error());
+            return now.failure();
         if (watch.shown != now.value())
             outcome.drifted.push_back({watch.name, watch.field, now.value()});
     }
@@ -44,11 +44,22 @@ Result<WriteOutcome> findDrift(const State& file, std::span<const SaveField> win
         for (const auto& field : window) {
             auto now = file.read(field);
             if (!now)
-                return Result<WriteOutcome>::failure(now.error());
+                return now.failure();
             outcome.current.push_back(now.value());
         }
     }
     return outcome;
+}
+
+// A write whose file took its new name went through, even when its folder could not be
+// flushed: the outcome says so beside the values written.
+Status settle(Status written, WriteOutcome& outcome)
+{
+    if (!written && written.failure().kind == Fault::FolderNotFlushed) {
+        outcome.warning = written.failure();
+        return success();
+    }
+    return written;
 }
 
 } // namespace
@@ -57,13 +68,13 @@ Result<std::vector<int>> readFields(const std::filesystem::path& path, std::span
 {
     auto file = State::open(path, FieldFile::Mode::Read);
     if (!file)
-        return Result<std::vector<int>>::failure(file.error());
+        return file.failure();
     std::vector<int> values;
     values.reserve(fields.size());
     for (const auto& field : fields) {
         auto value = file.value().read(field);
         if (!value)
-            return Result<std::vector<int>>::failure(value.error());
+            return value.failure();
         values.push_back(value.value());
     }
     return values;
@@ -72,7 +83,6 @@ Result<std::vector<int>> readFields(const std::filesystem::path& path, std::span
 Result<WriteOutcome> writeEdits(const std::filesystem::path& path, std::span<const SaveField> window,
                                 std::span<const BoxEdit> edits, bool backup)
 {
-    using R = Result<WriteOutcome>;
     std::vector<Watch> watches;
     watches.reserve(edits.size());
     for (const auto& edit : edits)
@@ -80,23 +90,26 @@ Result<WriteOutcome> writeEdits(const std::filesystem::path& path, std::span<con
 
     auto file = openForWriting(path, window);
     if (!file)
-        return R::failure(file.error());
+        return file.failure();
 
     // File faults come first: a box left empty because the file could not be read is not the news.
     std::vector<FieldValue> values;
     values.reserve(edits.size());
     for (const auto& edit : edits) {
         auto value = parse(edit.text, edit.field);
-        if (!value)
-            return R::failure(edit.name + ": " + value.error());
+        if (!value) {
+            Failure failure = value.failure();
+            failure.name = edit.name;
+            return failure;
+        }
         values.push_back({edit.field, value.value(), edit.name});
     }
 
     auto outcome = findDrift(file.value(), window, watches);
     if (!outcome || outcome.value().stale() || values.empty())
         return outcome;
-    if (auto written = file.value().write(values, backup); !written)
-        return R::failure(written.error());
+    if (auto written = settle(file.value().write(values, backup), outcome.value()); !written)
+        return written.failure();
     for (const auto& value : values)
         outcome.value().written.push_back(value.value);
     return outcome;
@@ -106,7 +119,6 @@ Result<WriteOutcome> refillHpFp(const std::filesystem::path& path, Character cha
                                 std::span<const SaveField> window, const RefillShown& shown, const RefillNames& names,
                                 bool backup)
 {
-    using R = Result<WriteOutcome>;
     const SaveField hp = characterField(character, CharacterField::HP);
     const SaveField maximumHp = characterField(character, CharacterField::AvailableHP);
     const SaveField fp = partyField(PartyField::PartyFP);
@@ -122,7 +134,7 @@ Result<WriteOutcome> refillHpFp(const std::filesystem::path& path, Character cha
 
     auto file = openForWriting(path, window);
     if (!file)
-        return R::failure(file.error());
+        return file.failure();
     auto outcome = findDrift(file.value(), window, watches);
     if (!outcome || outcome.value().stale())
         return outcome;
@@ -133,8 +145,8 @@ Result<WriteOutcome> refillHpFp(const std::filesystem::path& path, Character cha
         {fp, fullFp, names.fp},
         {availableFp, fullFp, names.availableFp},
     }};
-    if (auto written = file.value().write(values, backup); !written)
-        return R::failure(written.error());
+    if (auto written = settle(file.value().write(values, backup), outcome.value()); !written)
+        return written.failure();
     outcome.value().written = {maximum, fullFp, fullFp};
     return outcome;
 }

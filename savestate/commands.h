@@ -1,9 +1,8 @@
 #pragma once
 
-#include "fieldfile.h"
-#include "state.h"
 #include "fieldmap.h"
 #include "result.h"
+#include "state.h"
 
 #include <filesystem>
 #include <optional>
@@ -39,6 +38,8 @@ struct WriteOutcome {
     std::vector<int> current;
     // Otherwise the values written, one per edit (or per refilled field).
     std::vector<int> written;
+    // Written, but something the user must hear about (the change may not survive a crash).
+    std::optional<Failure> warning;
 
     [[nodiscard]] bool stale() const { return !drifted.empty(); }
 };

@@ -14,6 +14,10 @@ enum class Region { WorkRam, BwRam };
 inline constexpr std::int64_t workRamSize = 0x20000;
 inline constexpr std::int64_t bwRamSize = 0x8000;
 
+// The values a field of that width takes: one unsigned byte, or two signed bytes.
+[[nodiscard]] constexpr int minimumOf(int width) { return width == 1 ? 0 : -32768; }
+[[nodiscard]] constexpr int maximumOf(int width) { return width == 1 ? 255 : 32767; }
+
 // One field of the game's memory: a region, an offset in it, and a width of one byte
 // (unsigned 0-255) or two bytes (signed 16-bit, low byte first). Where it lies in a file
 // is the file format's business.
@@ -22,8 +26,9 @@ struct SaveField {
     std::int64_t offset;
     int width;
 
-    [[nodiscard]] constexpr int minimum() const { return width == 1 ? 0 : -32768; }
-    [[nodiscard]] constexpr int maximum() const { return width == 1 ? 255 : 32767; }
+    [[nodiscard]] constexpr int minimum() const { return minimumOf(width); }
+    [[nodiscard]] constexpr int maximum() const { return maximumOf(width); }
+    [[nodiscard]] constexpr bool takes(int value) const { return value >= minimum() && value <= maximum(); }
     constexpr bool operator==(const SaveField&) const = default;
 };
 

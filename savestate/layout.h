@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace velkarn::savestate {
 
@@ -15,17 +16,31 @@ struct Place {
 
     [[nodiscard]] constexpr std::int64_t offset() const { return position - 1; }
     [[nodiscard]] constexpr std::int64_t end() const { return offset() + width; }
-    [[nodiscard]] constexpr int minimum() const { return width == 1 ? 0 : -32768; }
-    [[nodiscard]] constexpr int maximum() const { return width == 1 ? 255 : 32767; }
     constexpr bool operator==(const Place&) const = default;
 };
+
+// An unsigned number stored low byte first, as the game and every format here keep them.
+[[nodiscard]] constexpr std::uint64_t littleEndian(std::span<const std::uint8_t> bytes)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = bytes.size(); i-- > 0;)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Appends value's width low bytes, low byte first.
+inline void appendLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
 
 // A field's value from its bytes: one unsigned byte, or two signed, low byte first.
 [[nodiscard]] constexpr int fieldValue(std::span<const std::uint8_t> bytes, int width)
 {
     if (width == 1)
         return bytes[0];
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(littleEndian(bytes.first(2))));
 }
 
 // A value's two bytes, low byte first; a one-byte field takes the first.

@@ -1,10 +1,8 @@
 #include "state.h"
 
-#include "formats/gzip.h"
-#include "formats/retroarch.h"
-#include "formats/rzip.h"
-#include "formats/snes9x.h"
-#include "formats/zsnes.h"
+#include "formats/foreign.h"
+#include "formats/formats.h"
+#include "wholefile.h"
 
 #include <algorithm>
 #include <array>
@@ -14,107 +12,95 @@ namespace velkarn::savestate {
 namespace {
 
 using formats::ContainerFormat;
-using formats::StreamFormat;
-
-// Tried in order on the first bytes. ZSNES never compresses its states.
-const std::array<const StreamFormat*, 3> bareFormats{&formats::zsnes, &formats::retroArch, &formats::snes9x};
-const std::array<const StreamFormat*, 2> wrappedFormats{&formats::retroArch, &formats::snes9x};
-const std::array<const ContainerFormat*, 2> containers{&formats::gzip, &formats::rzip};
+using formats::Known;
 
 struct Located {
     Layout layout;
-    const StreamFormat* format;
+    std::string_view name;
 };
 
-// The reason completes "The file "..." ". head holds the stream's first bytes, which are
-// all the formats look at to recognise themselves.
-Result<Located> locate(const ByteSource& stream, const ByteSource& head,
-                       std::span<const StreamFormat* const> candidates)
+// head holds the stream's first bytes, which are all the formats look at to recognise
+// themselves. The failure has no path yet.
+Result<Located> locate(const ByteSource& stream, const ByteSource& head, bool packed)
 {
     const Span all{0, stream.size()};
-    for (const StreamFormat* format : candidates) {
-        if (format->recognises(head, {0, head.size()})) {
-            auto layout = format->locate(stream, all);
-            if (!layout)
-                return Result<Located>::failure(layout.error());
-            return Located{layout.value(), format};
-        }
+    for (const Known& known : formats::knownFormats()) {
+        if (!(packed ? known.packed : known.bare) || !known.format->recognises(head, {0, head.size()}))
+            continue;
+        auto layout = known.format->locate(stream, all);
+        if (!layout)
+            return layout.failure();
+        return Located{layout.value(), known.format->name};
     }
     std::array<std::uint8_t, 16> start{};
-    const auto shown = static_cast<std::size_t>(std::min<std::int64_t>(stream.size(), start.size()));
-    const auto first = std::span(start).first(shown);
+    const auto first = std::span(start).first(static_cast<std::size_t>(std::min<std::int64_t>(stream.size(), 16)));
     if (!head.readAt(0, first))
-        return Result<Located>::failure("could not be read");
-    if (formats::printable(first).starts_with("BST1"))
-        return Result<Located>::failure("is a bsnes save state (\"BST1\"), which Velkarn cannot edit: it edits "
-                                        "ZSNES and Snes9x states, and RetroArch states of a Snes9x core");
-    const std::string found = shown == 0 ? "it is empty" : "it starts with " + formats::describeStart(first);
-    return Result<Located>::failure("is not a save state Velkarn can edit: it does not start like a ZSNES, "
-                                    "Snes9x or RetroArch state (" + found + ")");
+        return Failure{Fault::ReadCutShort};
+    if (auto foreign = formats::foreignState(first, formats::Found::Bare))
+        return *foreign;
+    return Failure{.kind = Fault::NotAState,
+                   .detail = first.empty() ? "it is empty" : "it starts with " + formats::describeStart(first)};
 }
 
 std::string regionName(Region region) { return region == Region::WorkRam ? "work RAM" : "cartridge RAM"; }
 
 } // namespace
 
-State::State(FieldFile file, Layout layout, std::string kind, const formats::ContainerFormat* container,
-             Bytes decoded)
+State::State(FieldFile file, Layout layout, std::string kind, const ContainerFormat* container,
+             formats::Decoded decoded)
     : file_(std::move(file)), layout_(layout), kind_(std::move(kind)), container_(container),
       decoded_(std::move(decoded))
 {
 }
 
-Result<State> State::open(const std::filesystem::path& path, FieldFile::Mode mode, bool* refusedByContent)
+Result<State> State::open(const std::filesystem::path& path, FieldFile::Mode mode)
 {
-    using R = Result<State>;
-    if (refusedByContent)
-        *refusedByContent = false;
     auto file = FieldFile::open(path, mode);
     if (!file)
-        return R::failure(file.error());
-    const auto refused = [&](const std::string& reason) {
-        if (refusedByContent)
-            *refusedByContent = true;
-        return R::failure("The file " + quoted(path) + " " + reason + ".");
+        return file.failure();
+    const auto refused = [&](Failure failure) {
+        failure.path = path.string();
+        return failure;
     };
     // One read serves every format's look at the first bytes.
     Bytes start(static_cast<std::size_t>(std::min<std::int64_t>(file.value().size(), 64)));
     if (!file.value().readAt(0, start))
-        return R::failure("The file " + quoted(path) + " could not be read.");
+        return refused(Failure{Fault::ReadCutShort});
     const MemorySource head(start);
 
-    for (const ContainerFormat* container : containers) {
+    for (const ContainerFormat* container : formats::containers()) {
         if (!container->recognises(head))
             continue;
         auto decoded = container->decode(file.value());
         if (!decoded)
-            return refused(decoded.error());
-        const MemorySource stream(decoded.value());
-        auto located = locate(stream, stream, wrappedFormats);
+            return refused(decoded.failure());
+        const MemorySource stream(decoded.value().stream);
+        auto located = locate(stream, stream, true);
         if (!located)
-            return refused(located.error());
-        const std::string kind = std::string(located.value().format->name) + " (" + std::string(container->name) + ")";
-        return State(std::move(file.value()), located.value().layout, kind, container, std::move(decoded.value()));
+            return refused(located.failure());
+        std::string kind = std::string(located.value().name) + " (" + std::string(container->name) + ")";
+        return State(std::move(file.value()), located.value().layout, std::move(kind), container,
+                     std::move(decoded.value()));
     }
-    auto located = locate(file.value(), head, bareFormats);
+    auto located = locate(file.value(), head, false);
     if (!located)
-        return refused(located.error());
-    return State(std::move(file.value()), located.value().layout, std::string(located.value().format->name), nullptr,
-                 {});
+        return refused(located.failure());
+    return State(std::move(file.value()), located.value().layout, std::string(located.value().name), nullptr, {});
 }
 
-Status State::damaged(const SaveField& field) const
+Failure State::tooFew(const SaveField& field) const
 {
-    return Status::failure("The file " + quoted(file_.path()) + " is damaged: its " + regionName(field.region) +
-                           " holds " + std::to_string(layout_.span(field.region).length) + " bytes, too few for offset " +
-                           std::to_string(field.offset) + ".");
+    return Failure{.kind = Fault::Damaged, .path = file_.path().string(), .field = field,
+                   .detail = "its " + regionName(field.region) + " holds " +
+                             std::to_string(layout_.span(field.region).length) + " bytes, too few for offset " +
+                             std::to_string(field.offset)};
 }
 
 Status State::holdsAll(std::span<const SaveField> fields) const
 {
     for (const auto& field : fields) {
         if (!layout_.holds(field))
-            return damaged(field);
+            return tooFew(field);
         if (!container_) {
             if (auto fits = file_.holds(layout_.place(field)); !fits)
                 return fits;
@@ -126,56 +112,59 @@ Status State::holdsAll(std::span<const SaveField> fields) const
 Result<int> State::read(const SaveField& field) const
 {
     if (!layout_.holds(field))
-        return Result<int>::failure(damaged(field).error());
+        return tooFew(field);
     const Place place = layout_.place(field);
     if (!container_)
         return file_.read(place);
     // The layout lies inside the decoded stream: its formats found it there.
-    return fieldValue(std::span(decoded_).subspan(static_cast<std::size_t>(place.offset())), place.width);
+    return fieldValue(std::span(decoded_.stream).subspan(static_cast<std::size_t>(place.offset())), place.width);
 }
 
 Status State::write(std::span<const FieldValue> values, bool backup)
 {
+    // The one range check of a write, before anything is changed.
     for (const auto& value : values) {
         if (!layout_.holds(value.field))
-            return damaged(value.field);
+            return tooFew(value.field);
+        if (!value.field.takes(value.value))
+            return Failure{.kind = Fault::ValueDoesNotFit, .path = file_.path().string(), .field = value.field,
+                           .name = value.name.empty()
+                                       ? "the field at position " + std::to_string(layout_.place(value.field).position)
+                                       : value.name,
+                           .value = value.value};
     }
+    const auto backUp = [&]() -> Status {
+        if (!backup)
+            return success();
+        return makeBackup(file_, file_.path(), file_.identity().st_mode & 07777);
+    };
     if (!container_) {
-        std::vector<PlacedValue> placed;
-        placed.reserve(values.size());
-        for (const auto& value : values)
-            placed.push_back({layout_.place(value.field), value.value, value.name});
-        if (backup) {
-            if (auto copied = makeBackup(file_); !copied)
-                return copied;
-        }
-        return file_.write(placed);
+        if (auto copied = backUp(); !copied)
+            return copied;
+        return file_.write(layout_, values);
     }
 
-    for (const auto& value : values) {
-        if (value.value < value.field.minimum() || value.value > value.field.maximum())
-            return Status::failure(std::to_string(value.value) + " does not fit " + value.name + ".");
-    }
     // Only the fields change in the decoded stream; every other byte stays as it was. A
     // state serves one command, so its own copy of the stream takes the change.
     for (const auto& value : values) {
         const auto bytes = fieldBytes(value.value);
-        std::copy_n(bytes.begin(), value.field.width, decoded_.begin() + layout_.place(value.field).offset());
+        std::copy_n(bytes.begin(), value.field.width, decoded_.stream.begin() + layout_.place(value.field).offset());
     }
-    auto encoded = container_->encode(decoded_, file_);
-    if (!encoded)
-        return Status::failure("The file " + quoted(file_.path()) + " was not written: " + encoded.error() + ".");
-    if (backup) {
-        if (auto copied = makeBackup(file_); !copied)
-            return copied;
+    auto encoded = container_->encode(decoded_.stream, decoded_.packing);
+    if (!encoded) {
+        Failure failure = encoded.failure();
+        failure.path = file_.path().string();
+        return failure;
     }
+    if (auto copied = backUp(); !copied)
+        return copied;
     // The file to replace is a link's target, never the link. Should the link have moved
     // since the open, the target is not the file that was read, and the replacement says so.
     std::error_code error;
     auto target = std::filesystem::canonical(file_.path(), error);
     if (error)
         target = file_.path();
-    return replaceWhole(file_, target, encoded.value());
+    return replaceWhole(file_.path(), file_.identity(), target, encoded.value());
 }
 
 } // namespace velkarn::savestate

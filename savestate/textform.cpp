@@ -6,7 +6,6 @@ namespace velkarn::savestate {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimmed(std::string_view text)
@@ -18,32 +17,15 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-// Keeps a failure message readable when someone pastes a page of text into a box.
-std::string quoted(std::string_view text)
-{
-    constexpr std::size_t longest = 24;
-    std::string result(1, '"');
-    result.append(text.substr(0, longest));
-    if (text.size() > longest)
-        result.append("...");
-    result.push_back('"');
-    return result;
-}
-
 } // namespace
 
 std::string format(int value) { return std::to_string(value); }
-
-std::string rangeText(const SaveField& field)
-{
-    return "Enter a whole number from " + format(field.minimum()) + " to " + format(field.maximum()) + ".";
-}
 
 Result<int> parse(std::string_view text, const SaveField& field)
 {
     const std::string_view number = trimmed(text);
     if (number.empty())
-        return Result<int>::failure("The box is empty. " + rangeText(field));
+        return Failure{.kind = Fault::BoxEmpty, .field = field};
 
     std::string_view rest = number;
     const bool negative = rest.front() == '-';
@@ -60,12 +42,12 @@ Result<int> parse(std::string_view text, const SaveField& field)
     for (char c : fraction)
         wellFormed = wellFormed && isDigit(c);
     if (!wellFormed)
-        return Result<int>::failure(quoted(number) + " is not a number. " + rangeText(field));
+        return Failure{.kind = Fault::NotANumber, .field = field, .detail = std::string(number)};
 
     while (!whole.empty() && whole.front() == '0')
         whole.remove_prefix(1);
     const auto outOfRange = [&] {
-        return Result<int>::failure(quoted(number) + " is out of range. " + rangeText(field));
+        return Failure{.kind = Fault::OutOfRange, .field = field, .detail = std::string(number)};
     };
     // Six digits already exceed every field; stop before the arithmetic could overflow.
     if (whole.size() > 6)
@@ -90,7 +72,7 @@ Result<int> parse(std::string_view text, const SaveField& field)
     }
 
     const long value = negative ? -magnitude : magnitude;
-    if (value < field.minimum() || value > field.maximum())
+    if (!field.takes(static_cast<int>(value)))
         return outOfRange();
     return static_cast<int>(value);
 }

@@ -10,11 +10,11 @@ namespace velkarn::savestate {
 
 [[nodiscard]] std::string format(int value);
 
-// Plain decimal with an optional leading minus and fractional part (rounded half to even).
-// The failure text says what is wrong and which range the field accepts; the caller
-// adds the name of the box.
-[[nodiscard]] Result<int> parse(std::string_view text, const SaveField& field);
+[[nodiscard]] constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
-[[nodiscard]] std::string rangeText(const SaveField& field);
+// Plain decimal with an optional leading minus and fractional part (rounded half to even).
+// The failure says what is wrong and carries the field, whose range the sentence gives;
+// the caller adds the name of the box.
+[[nodiscard]] Result<int> parse(std::string_view text, const SaveField& field);
 
 } // namespace velkarn::savestate

@@ -43,9 +43,7 @@ public:
     explicit OpenFileDialog(FilePrompt& prompt) : prompt_(prompt) {}
 
     void setInitDir(const QString& folder) { initDir_ = folder; }
-    [[nodiscard]] const QString& InitDir() const { return initDir_; }
     void setFilter(const QString& filter) { filter_ = filter; }
-    [[nodiscard]] const QString& Filter() const { return filter_; }
     void setFileName(const QString& fileName) { fileName_ = fileName; }
     [[nodiscard]] const QString& FileName() const { return fileName_; }
 

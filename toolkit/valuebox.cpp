@@ -37,21 +37,10 @@ void ValueBox::refresh(int value)
 
 bool ValueBox::changed() const { return known_ ? text() != QString::number(*known_) : typed_; }
 
-void rememberAll(std::span<ValueBox* const> boxes, std::span<const int> values)
+void focusBox(ValueBox& box)
 {
-    for (std::size_t i = 0; i < boxes.size() && i < values.size(); ++i)
-        boxes[i]->remember(values[i]);
-}
-
-void focusNamedBox(const QString& message, std::span<ValueBox* const> boxes)
-{
-    for (ValueBox* box : boxes) {
-        if (!box->accessibleName().isEmpty() && message.startsWith(box->accessibleName() + QStringLiteral(": "))) {
-            box->setFocus(Qt::OtherFocusReason);
-            box->selectAll();
-            return;
-        }
-    }
+    box.setFocus(Qt::OtherFocusReason);
+    box.selectAll();
 }
 
 } // namespace velkarn::toolkit

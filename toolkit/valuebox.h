@@ -3,7 +3,6 @@
 #include <QLineEdit>
 
 #include <optional>
-#include <span>
 
 namespace velkarn::toolkit {
 
@@ -33,11 +32,8 @@ private:
     bool typed_ = false;
 };
 
-// The file holds values[i] for boxes[i]: each box remembers it (see ValueBox::remember).
-void rememberAll(std::span<ValueBox* const> boxes, std::span<const int> values);
-
-// After a message about a bad box (it starts with the box's accessible name and ": "),
-// puts the user back in that box with its text selected, ready to retype.
-void focusNamedBox(const QString& message, std::span<ValueBox* const> boxes);
+// After a message about a bad box, puts the user back in it with its text selected,
+// ready to retype.
+void focusBox(ValueBox& box);
 
 } // namespace velkarn::toolkit

@@ -1,6 +1,5 @@
 #include "windowgeometry.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -34,7 +33,5 @@ void centerOnScreen(QWidget& window)
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
 }
-
-void letPendingEventsRun() { QCoreApplication::processEvents(); }
 
 } // namespace velkarn::toolkit

@@ -18,7 +18,4 @@ void setOuterGeometryTwips(QWidget& window, const QRect& twipsRect);
 
 void centerOnScreen(QWidget& window);
 
-// Handles the window events that are waiting, once, then returns.
-void letPendingEventsRun();
-
 } // namespace velkarn::toolkit

@@ -35,14 +35,21 @@ std::string describeStart(std::span<const std::uint8_t> bytes)
     return hex;
 }
 
+Failure damaged(std::string detail) { return Failure{.kind = Fault::Damaged, .detail = std::move(detail)}; }
+
+std::size_t mostUnpacked(std::size_t packed)
+{
+    constexpr std::size_t deflateRatio = 1032;
+    return std::min(packed * deflateRatio, static_cast<std::size_t>(maxDecoded));
+}
+
 Result<Bytes> readWhole(const ByteSource& file)
 {
     if (file.size() > maxDecoded)
-        return Result<Bytes>::failure("is too large to be a save state: it has " + std::to_string(file.size()) +
-                                      " bytes");
+        return Failure{.kind = Fault::TooLarge, .size = file.size()};
     Bytes bytes(static_cast<std::size_t>(file.size()));
     if (!file.readAt(0, bytes))
-        return Result<Bytes>::failure("could not be read to its end");
+        return Failure{.kind = Fault::ReadCutShort, .detail = " to its end"};
     return bytes;
 }
 

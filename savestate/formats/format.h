@@ -4,6 +4,8 @@
 #include "savestate/layout.h"
 #include "savestate/result.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,21 +14,30 @@ namespace velkarn::savestate::formats {
 
 // How one emulator lays out its state. recognises() looks at the first bytes of the part
 // of the stream given; locate() walks its structure and says where the game's memory lies
-// in the stream, or why it cannot: the reason completes "The file "..." ", as in
-// "is damaged: its RAM block runs past the end of the stream".
+// in the stream, or why it cannot (a failure without a path: the state adds it).
 struct StreamFormat {
     std::string_view name;
     bool (*recognises)(const ByteSource& stream, Span within);
     Result<Layout> (*locate)(const ByteSource& stream, Span within);
 };
 
+// What decoding learned about how the file was packed, so it can be packed the same way.
+struct Packing {
+    std::uint32_t chunkSize = 0;
+};
+
+struct Decoded {
+    Bytes stream;
+    Packing packing;
+};
+
 // A compressed wrapper around a stream. decode() stops at maxDecoded bytes; encode()
-// wraps a stream the way the original file was wrapped.
+// packs a stream as decode() found the original packed.
 struct ContainerFormat {
     std::string_view name;
     bool (*recognises)(const ByteSource& file);
-    Result<Bytes> (*decode)(const ByteSource& file);
-    Result<Bytes> (*encode)(std::span<const std::uint8_t> stream, const ByteSource& original);
+    Result<Decoded> (*decode)(const ByteSource& file);
+    Result<Bytes> (*encode)(std::span<const std::uint8_t> stream, const Packing& packing);
 };
 
 // Whether the part of the stream given begins with magic.
@@ -38,8 +49,15 @@ struct ContainerFormat {
 // First bytes for a message: as quoted text when they are text, otherwise in hexadecimal.
 [[nodiscard]] std::string describeStart(std::span<const std::uint8_t> bytes);
 
+// A refusal for a file whose structure is broken; detail completes "is damaged: ".
+[[nodiscard]] Failure damaged(std::string detail);
+
 // No state this program knows comes near it; more is a damaged or hostile file.
 inline constexpr std::int64_t maxDecoded = 64 * 1024 * 1024;
+
+// Deflate packs at most about 1032 to 1: the most that packed bytes can unpack to,
+// whatever a header claims, and never past maxDecoded.
+[[nodiscard]] std::size_t mostUnpacked(std::size_t packed);
 
 // The whole file in memory, refused past maxDecoded bytes.
 [[nodiscard]] Result<Bytes> readWhole(const ByteSource& file);

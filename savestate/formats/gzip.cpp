@@ -10,34 +10,26 @@ namespace {
 
 bool recognises(const ByteSource& file) { return file.startsWith(0, "\x1f\x8b"); }
 
-Result<Bytes> decode(const ByteSource& file)
+Result<Decoded> decode(const ByteSource& file)
 {
     auto packed = readWhole(file);
     if (!packed)
-        return packed;
-    Bytes stream;
-    // gzip ends with the stream's size (modulo 4 GiB): a hint for the buffer, never trusted.
+        return packed.failure();
     const Bytes& in = packed.value();
-    if (in.size() >= 4) {
-        const std::size_t hint = in[in.size() - 4] | (in[in.size() - 3] << 8) | (in[in.size() - 2] << 16) |
-                                 (static_cast<std::size_t>(in[in.size() - 1]) << 24);
-        // Deflate packs at most about 1032 to 1, so a larger claim is a lie.
-        stream.reserve(std::min<std::size_t>({hint, in.size() * 1032, maxDecoded}));
-    }
+    Decoded decoded;
+    // gzip ends with the stream's size (modulo 4 GiB): a hint for the buffer, never trusted.
+    if (in.size() >= 4)
+        decoded.stream.reserve(std::min<std::size_t>(littleEndian(std::span(in).last(4)), mostUnpacked(in.size())));
     std::size_t consumed = 0;
-    if (auto inflated = inflateInto(packed.value(), Wrapper::Gzip, maxDecoded, stream, consumed); !inflated)
-        return Result<Bytes>::failure(inflated.error());
+    if (auto inflated = inflateInto(in, Wrapper::Gzip, maxDecoded, decoded.stream, consumed); !inflated)
+        return inflated.failure();
     // Anything after the stream would be lost by the next write.
-    if (consumed != packed.value().size())
-        return Result<Bytes>::failure("is damaged: it has " + std::to_string(packed.value().size() - consumed) +
-                                      " bytes after its gzip data");
-    return stream;
+    if (consumed != in.size())
+        return damaged("it has " + std::to_string(in.size() - consumed) + " bytes after its gzip data");
+    return decoded;
 }
 
-Result<Bytes> encode(std::span<const std::uint8_t> stream, const ByteSource&)
-{
-    return deflateAll(stream, Wrapper::Gzip);
-}
+Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing&) { return deflateAll(stream, Wrapper::Gzip); }
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "snes9x.h"
 
+#include "savestate/textform.h"
+
 #include <array>
 #include <string>
 
@@ -13,8 +15,6 @@ constexpr std::int64_t blockHeaderSize = 11;
 
 bool recognises(const ByteSource& stream, Span within) { return startsWithMagic(stream, within, magic); }
 
-bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-
 struct Block {
     std::string name;
     Span data;
@@ -23,20 +23,19 @@ struct Block {
 // Every block in order, or why the stream is not whole.
 Result<std::vector<Block>> blocksOf(const ByteSource& stream, Span within)
 {
-    using R = Result<std::vector<Block>>;
-    std::array<std::uint8_t, streamHeaderSize> start{};
+        std::array<std::uint8_t, streamHeaderSize> start{};
     if (within.length < streamHeaderSize || !stream.readAt(within.start, start) || start[13] != '\n' ||
         !isDigit(start[9]) || !isDigit(start[10]) || !isDigit(start[11]) || !isDigit(start[12]))
-        return R::failure("is damaged: its Snes9x header is cut short or malformed");
+        return damaged("its Snes9x header is cut short or malformed");
 
     std::vector<Block> blocks;
     std::int64_t at = within.start + streamHeaderSize;
     while (at < within.end()) {
         std::array<std::uint8_t, blockHeaderSize> header{};
         if (within.end() - at < blockHeaderSize || !stream.readAt(at, header))
-            return R::failure("is damaged: its Snes9x stream ends inside a block header");
+            return damaged("its Snes9x stream ends inside a block header");
         if (header[3] != ':' || header[10] != ':')
-            return R::failure("is damaged: its Snes9x stream has a malformed block header at byte " + std::to_string(at));
+            return damaged("its Snes9x stream has a malformed block header at byte " + std::to_string(at));
         std::int64_t length = 0;
         if (header[4] == '-' && header[5] == '-') {
             // Longer blocks keep their length as a big-endian 32-bit number after two dashes.
@@ -45,14 +44,14 @@ Result<std::vector<Block>> blocksOf(const ByteSource& stream, Span within)
         } else {
             for (int i = 4; i < 10; ++i) {
                 if (!isDigit(header[i]))
-                    return R::failure("is damaged: its Snes9x stream has a malformed block length at byte " + std::to_string(at));
+                    return damaged("its Snes9x stream has a malformed block length at byte " + std::to_string(at));
                 length = length * 10 + (header[i] - '0');
             }
         }
         const std::string name = printable(std::span(header).first(3));
         const std::int64_t data = at + blockHeaderSize;
         if (length > within.end() - data)
-            return R::failure("is damaged: its Snes9x block " + name + " runs past the end of the stream");
+            return damaged("its Snes9x block " + name + " runs past the end of the stream");
         blocks.push_back({name, {data, length}});
         at = data + length;
     }
@@ -63,7 +62,7 @@ Result<Layout> locate(const ByteSource& stream, Span within)
 {
     auto blocks = blocksOf(stream, within);
     if (!blocks)
-        return Result<Layout>::failure(blocks.error());
+        return blocks.failure();
     const Block* ram = nullptr;
     const Block* sra = nullptr;
     for (const auto& block : blocks.value()) {
@@ -73,12 +72,12 @@ Result<Layout> locate(const ByteSource& stream, Span within)
             sra = &block;
     }
     if (!ram)
-        return Result<Layout>::failure("is damaged: its Snes9x state has no work RAM block (RAM)");
+        return damaged("its Snes9x state has no work RAM block (RAM)");
     if (ram->data.length < workRamSize)
-        return Result<Layout>::failure("is damaged: its work RAM block (RAM) holds " + std::to_string(ram->data.length) +
+        return damaged("its work RAM block (RAM) holds " + std::to_string(ram->data.length) +
                                        " bytes instead of " + std::to_string(workRamSize));
     if (!sra)
-        return Result<Layout>::failure("is damaged: its Snes9x state has no cartridge RAM block (SRA)");
+        return damaged("its Snes9x state has no cartridge RAM block (SRA)");
     // The block holds the emulator's whole cartridge RAM buffer; the game's BW-RAM is its start.
     return Layout{{ram->data.start, workRamSize}, {sra->data.start, std::min(sra->data.length, bwRamSize)}};
 }

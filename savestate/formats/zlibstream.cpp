@@ -20,7 +20,7 @@ Status inflateInto(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64
 {
     z_stream z{};
     if (inflateInit2(&z, windowBits(wrapper)) != Z_OK)
-        return Status::failure("is damaged: its compressed data cannot be unpacked (out of memory)");
+        return damaged("its compressed data cannot be unpacked (out of memory)");
     const std::size_t begin = out.size();
     std::size_t fed = 0;
     int result = Z_OK;
@@ -52,20 +52,20 @@ Status inflateInto(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64
     consumed = fed - z.avail_in;
     inflateEnd(&z);
     if (static_cast<std::int64_t>(out.size() - begin) > limit)
-        return Status::failure("is damaged: its compressed data unpacks to more than it says");
+        return damaged("its compressed data unpacks to more than it says");
     if (result == Z_STREAM_END)
         return success();
     if (result == Z_DATA_ERROR)
-        return Status::failure(wrapper == Wrapper::Gzip ? "is damaged: its gzip data is corrupt or fails its check"
-                                                        : "is damaged: its compressed data is corrupt");
-    return Status::failure("is damaged: its compressed data ends early");
+        return damaged(wrapper == Wrapper::Gzip ? "its gzip data is corrupt or fails its check"
+                                                : "its compressed data is corrupt");
+    return damaged("its compressed data ends early");
 }
 
 Result<Bytes> deflateAll(std::span<const std::uint8_t> in, Wrapper wrapper)
 {
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits(wrapper), 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return Result<Bytes>::failure("compressing the state failed (out of memory)");
+        return Failure{.kind = Fault::EncodeFailed, .detail = "compressing the state failed (out of memory)"};
     Bytes out(deflateBound(&z, static_cast<uLong>(in.size())));
     z.next_in = const_cast<Bytef*>(in.data());
     z.avail_in = static_cast<uInt>(in.size());
@@ -75,7 +75,7 @@ Result<Bytes> deflateAll(std::span<const std::uint8_t> in, Wrapper wrapper)
     out.resize(z.total_out);
     deflateEnd(&z);
     if (result != Z_STREAM_END)
-        return Result<Bytes>::failure("compressing the state failed");
+        return Failure{.kind = Fault::EncodeFailed, .detail = "compressing the state failed"};
     return out;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "savestate/bytesource.h"
-#include "savestate/result.h"
+#include "format.h"
 
 #include <span>
 
@@ -10,9 +9,9 @@ namespace velkarn::savestate::formats {
 // How a compressed stream is wrapped: zlib's own header, or gzip's.
 enum class Wrapper { Zlib, Gzip };
 
-// Inflates one whole compressed stream into out, never past limit bytes of output. The
-// failure is a reason that completes "is damaged: ". consumed says how many input bytes
-// the stream took.
+// Inflates one whole compressed stream into out, never past limit bytes of output; a
+// stream that does not end there is damaged. consumed says how many input bytes the
+// stream took.
 [[nodiscard]] Status inflateInto(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64_t limit, Bytes& out,
                                  std::size_t& consumed);
 

@@ -163,6 +163,10 @@ class Session:
         window = self.run(["xdotool", "getactivewindow"], check=False)
         return self.run(["xdotool", "getwindowname", window.strip()], check=False).strip() if window else ""
 
+    def focused(self):
+        out = self.run(["xdotool", "getwindowfocus"], check=False)
+        return out.strip() if out else ""
+
     def wait_window(self, title):
         def active():
             windows = self.visible(title)
@@ -170,7 +174,9 @@ class Session:
                 self.run(["xdotool", "windowactivate", windows[0]], check=False)
             return windows and self.active_title() == title
         wait_for("a window titled " + title, active)
-        time.sleep(0.2)  # let the window take the keyboard focus it was just given
+        # Keys go where the X server's input focus is; once it is on the window, every later
+        # key event reaches the program after its focus event.
+        wait_for("the keyboard focus on " + title, lambda: self.focused() in self.visible(title))
 
     def keys(self, *names):
         for name in names:
@@ -369,6 +375,10 @@ def main():
     if not os.path.exists("/usr/share/qt6ct/colors/darker.conf"):
         missing.append("qt6ct")
     if missing:
+        # A CI machine without the X tools is broken, not a reason to pass quietly.
+        if os.environ.get("CI"):
+            print("e2e FAILED: %s not installed under CI (see .ci/packages)" % ", ".join(missing))
+            return 1
         print("e2e skipped: %s not installed (see .ci/packages)" % ", ".join(missing))
         return SKIPPED
 

@@ -1,7 +1,7 @@
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
 #include "savestate/fieldfile.h"
-#include "savestate/formats/zsnes.h"
+#include "savestate/wholefile.h"
 #include "support/badtexts.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
@@ -12,6 +12,9 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 #include <algorithm>
 #include <memory>
@@ -24,7 +27,6 @@ namespace fs = std::filesystem;
 using editors::CharacterWindow;
 using editors::characters;
 using editors::rows;
-using savestate::formats::zsnesLayout;
 
 QString textName(const editors::RowEntry& row) { return QStringLiteral("Text%1").arg(row.textNumber); }
 
@@ -184,6 +186,9 @@ TEST_F(CharacterWindowTest, BackupFollowsTheOptionForBothCommandsInEveryWindow)
 
 TEST_F(CharacterWindowTest, MaxHpFpRefillsFromTheFileInEveryWindow)
 {
+    // Where a ZSNES state keeps each character's HP.
+    const std::map<std::string, std::int64_t> hpPosition{
+        {"Mario", 132117}, {"ToadStool", 132137}, {"Bowser", 132157}, {"Geneo", 132177}, {"Mallow", 132197}};
     for (const auto& entry : characters) {
         const auto hp = savestate::characterField(entry.character, savestate::CharacterField::HP);
         const auto maxHp = savestate::characterField(entry.character, savestate::CharacterField::AvailableHP);
@@ -200,7 +205,7 @@ TEST_F(CharacterWindowTest, MaxHpFpRefillsFromTheFileInEveryWindow)
         EXPECT_EQ(box(window, "Text6")->text(), "99");
         const Bytes once = readAll(state);
         EXPECT_EQ(changedPositions(before, once),
-                  (std::vector<std::int64_t>{zsnesLayout.place(hp).position, 132293, 132294})) << entry.caption;
+                  (std::vector<std::int64_t>{hpPosition.at(entry.caption), 132293, 132294})) << entry.caption;
         click(window, "Command2");
         EXPECT_EQ(readAll(state), once);
         window->close();

@@ -20,24 +20,34 @@ public:
         steps.push_back(rect);
     }
     void restoreNormal() override { restored = steps.empty(); }
-    void betweenSteps() override { ++pumps; }
     void close() override { closed = true; }
 
     QRect rect;
     QSize minimum;
     std::vector<QRect> steps;
     bool restored = false;
-    int pumps = 0;
     bool closed = false;
 };
+
+// Drives the steps as the timer does; returns how many steps were taken before the close.
+int runToClose(FakeTarget& target, int speed)
+{
+    ShrinkSteps steps(target, speed);
+    int taken = 0;
+    while (steps.next()) {
+        EXPECT_FALSE(target.closed);
+        ++taken;
+    }
+    EXPECT_FALSE(steps.next()); // closed once, and nothing after
+    return taken;
+}
 
 TEST(CoolClose, ShrinksHeightThenWidthAboutTheCentre)
 {
     FakeTarget target(QRect(1000, 2000, 2790, 1710));
-    EXPECT_EQ(shrinkAndClose(target, 20), ShrinkOutcome::Closed);
+    EXPECT_EQ(runToClose(target, 20), 13);
     ASSERT_EQ(target.steps.size(), 13u);
     EXPECT_TRUE(target.restored);
-    EXPECT_EQ(target.pumps, 13);
     // Seven height steps (the last from 510 twips), then six width steps (the last from 1790).
     EXPECT_EQ(target.steps[5].height(), 510);
     EXPECT_EQ(target.steps[6], QRect(1000, 2700, 2790, 310));
@@ -49,19 +59,9 @@ TEST(CoolClose, ShrinksHeightThenWidthAboutTheCentre)
 TEST(CoolClose, AWindowThatStopsShrinkingStillCloses)
 {
     FakeTarget target(QRect(0, 0, 2790, 1710), QSize(2000, 900));
-    EXPECT_EQ(shrinkAndClose(target, 20), ShrinkOutcome::Closed);
+    runToClose(target, 20);
     EXPECT_LT(target.steps.size(), 12u);
     EXPECT_TRUE(target.closed);
-}
-
-TEST(CoolClose, ZeroAndNegativeSpeedsLeaveTheWindowAlone)
-{
-    for (int speed : {0, -20}) {
-        FakeTarget target(QRect(0, 0, 2790, 1710));
-        EXPECT_EQ(shrinkAndClose(target, speed), ShrinkOutcome::RefusedSpeed);
-        EXPECT_TRUE(target.steps.empty());
-        EXPECT_FALSE(target.closed);
-    }
 }
 
 } // namespace

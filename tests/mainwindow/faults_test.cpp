@@ -3,6 +3,7 @@
 #include "mainwindow/form1.h"
 #include "mainwindow/lastfilerecord.h"
 #include "savestate/fieldfile.h"
+#include "savestate/wholefile.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
 #include "support/unprivileged.h"
@@ -231,6 +232,7 @@ TEST(LastFileRecordPlaces, OneFolderChosenByHowTheProgramRuns)
         {"installed, even for root", bin, config},
         {"installed, reached through another spelling", qpath(folder.path() / "usr/../usr/bin"), config},
         {"no folder to write in", qpath(folder.path() / "not-a-folder"), config},
+        {"packaged into the system's folder whatever the build's prefix", QStringLiteral("/usr/bin"), config},
     };
     for (const Case& c : cases)
         EXPECT_EQ(recordFolder(c.program, bin, config), c.expected) << c.name;

@@ -1,5 +1,7 @@
+#include "mainwindow/coolclose.h"
 #include "mainwindow/form1.h"
 #include "savestate/fieldfile.h"
+#include "savestate/wholefile.h"
 #include "support/badtexts.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
@@ -296,6 +298,8 @@ TEST_F(Form1Test, TheCloseBoxWritesTheRecordBeforeShrinkingAndExitAfter)
             trigger(form.get(), "menufileexit");
         else
             form->close();
+        // The steps run from a timer: the close is done once the window says so.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closedSignals > 0; }, 10000)) << c.how;
 
         EXPECT_TRUE(watcher.seen) << c.how;
         EXPECT_EQ(watcher.recordExisted, c.recordBeforeFirstStep) << c.how;
@@ -313,6 +317,7 @@ TEST_F(Form1Test, ClosingWithoutAFileRecordsAnEmptyLine)
 {
     auto form = start();
     form->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 10000));
     EXPECT_EQ(readAll(recordPath()), (Bytes{0x0D, 0x0A}));
 }
 
@@ -320,10 +325,13 @@ TEST_F(Form1Test, ZeroSpeedIsRefusedAndTheWindowStays)
 {
     auto form = start();
     const QRect before = form->frameGeometry();
-    form->coolCloseForm(form.get(), 0);
-    EXPECT_EQ(messages.texts, QStringList{"Speed cannot zero"});
-    EXPECT_EQ(form->frameGeometry(), before);
-    EXPECT_TRUE(form->isVisible());
+    for (const qint16 speed : {0, -20}) {
+        form->coolCloseForm(form.get(), speed);
+        EXPECT_TRUE(form->findChildren<mainwindow::ShrinkingClose*>().isEmpty()) << speed;
+        EXPECT_EQ(form->frameGeometry(), before) << speed;
+        EXPECT_TRUE(form->isVisible()) << speed;
+    }
+    EXPECT_EQ(messages.texts, (QStringList{"Speed cannot zero", "Speed cannot zero"}));
 }
 
 } // namespace

@@ -186,7 +186,11 @@ TEST_F(PlacementTest, ExitShrinksInThirteenStepsAndTakesNoCommandsMeanwhile)
     // height to 310, then 6 take the width to 1590.
     toolkit::setOuterGeometryTwips(form, QRect(toolkit::outerGeometryTwips(form).topLeft(), QSize(2790, 1710)));
     CloseWatcher watcher(&form);
+    bool closed = false;
+    QObject::connect(&form, &mainwindow::Form1::closed, &form, [&] { closed = true; });
     trigger(&form, "menufileexit");
+    // The steps run from a timer: the close is done once the window says so.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
     EXPECT_EQ(watcher.resizes, 13);
     EXPECT_EQ(topLevel("mario"), nullptr);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();

@@ -1,5 +1,6 @@
 #include "savestate/commands.h"
 #include "savestate/fieldfile.h"
+#include "savestate/wholefile.h"
 #include "support/statefile.h"
 #include "support/unprivileged.h"
 
@@ -74,16 +75,46 @@ TEST_F(FieldFileTest, WriteChangesOnlyTheFieldBytes)
     }
 }
 
-TEST_F(FieldFileTest, EveryValueWrittenDecodesBack)
+// Every value of both widths, in memory: its bytes are the value's low bytes, low byte
+// first, and they decode back to it.
+TEST(FieldCodec, EveryValueEncodesToItsLowBytesAndDecodesBack)
 {
+    for (const int width : {1, 2}) {
+        const int lowest = width == 1 ? 0 : -32768;
+        const int highest = width == 1 ? 255 : 32767;
+        for (int v = lowest; v <= highest; ++v) {
+            const auto bytes = fieldBytes(v);
+            const unsigned bits = static_cast<unsigned>(v) & 0xFFFFu;
+            ASSERT_EQ(bytes[0], bits & 0xFFu) << v;
+            if (width == 2)
+                ASSERT_EQ(bytes[1], bits >> 8) << v;
+            ASSERT_EQ(fieldValue(bytes, width), v) << v;
+        }
+    }
+}
+
+// The boundaries through a real file: the bytes land at the field and read back.
+TEST_F(FieldFileTest, BoundaryValuesWrittenReadBack)
+{
+    struct Case {
+        SaveField field;
+        int value;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {coins, -32768, {0x00, 0x80}}, {coins, -1, {0xFF, 0xFF}}, {coins, 0, {0x00, 0x00}},
+        {coins, 32767, {0xFF, 0x7F}},  {cookies, 0, {0x00}},      {cookies, 255, {0xFF}},
+    };
     auto file = State::open(state, FieldFile::Mode::ReadWrite);
     ASSERT_TRUE(file.ok());
-    for (const SaveField field : {cookies, coins}) {
-        for (int v = field.minimum(); v <= field.maximum(); ++v) {
-            const FieldValue value{field, v};
-            ASSERT_TRUE(file.value().write({&value, 1}, false).ok());
-            ASSERT_EQ(file.value().read(field).value(), v);
-        }
+    for (const auto& c : cases) {
+        const FieldValue value{c.field, c.value};
+        ASSERT_TRUE(file.value().write({&value, 1}, false).ok()) << c.value;
+        EXPECT_EQ(file.value().read(c.field).value(), c.value);
+        const Bytes now = readAll(state);
+        const Place place = c.field == coins ? coinsPlace : cookiesPlace;
+        const std::vector<std::uint8_t> there(now.begin() + place.offset(), now.begin() + place.end());
+        EXPECT_EQ(there, c.bytes) << c.value;
     }
 }
 

@@ -1,12 +1,26 @@
 #include "savestate/fieldmap.h"
-#include "savestate/formats/zsnes.h"
+#include "savestate/state.h"
+#include "support/statefile.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace velkarn::savestate;
-using velkarn::savestate::formats::zsnesLayout;
+
+// The layout the program finds in a ZSNES state, as a user's file reaches it.
+Layout zsnesLayoutFound()
+{
+    velkarn::testing::TempFolder folder;
+    const auto path = folder.file("slot.zst");
+    velkarn::testing::writeAll(path, velkarn::testing::makeState());
+    auto state = State::open(path, FieldFile::Mode::Read);
+    EXPECT_TRUE(state.ok()) << state.error();
+    EXPECT_EQ(state.value().kind(), "ZSNES");
+    return state.value().layout();
+}
+
+const Layout zsnesLayout = zsnesLayoutFound();
 
 // Each field as game memory, and where a ZSNES state has always kept it.
 struct Expected {

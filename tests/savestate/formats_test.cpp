@@ -3,6 +3,7 @@
 // states are refused untouched; a compressed state that cannot be replaced stays whole.
 #include "savestate/commands.h"
 #include "savestate/state.h"
+#include "savestate/wholefile.h"
 #include "support/emulatorfiles.h"
 #include "support/failingcalls.h"
 #include "support/statefile.h"

@@ -2,6 +2,7 @@
 // user is told, the state file and every other file are as they should be, the previous
 // backup is whole and nothing is left behind.
 #include "savestate/commands.h"
+#include "savestate/wholefile.h"
 #include "support/failingcalls.h"
 #include "support/statefile.h"
 
@@ -81,7 +82,8 @@ struct Situation {
 const Bytes oldBackup{7, 7, 7};
 
 // Backup is on in every case, and a previous ".bak" exists unless a case puts something
-// else at that name. The first fsync is the backup copy's, the next the state file's.
+// else at that name. The first fsync is the backup copy's, the next its folder's, the
+// third the state file's.
 const Situation situations[] = {
     {"symbolic link at .bak",
      [](const fs::path& s, const fs::path& other) { fs::remove(backupPath(s)); fs::create_symlink(other, backupPath(s)); },
@@ -104,10 +106,13 @@ const Situation situations[] = {
     {"disk full during the backup", {}, Failure{Call::Write, 0, ENOSPC}, "could not be written: the disk is full"},
     {"backup never reaches the disk", {}, Failure{Call::Fsync, 0, EIO}, "could not be written: Input/output error"},
     {"backup rename fails", {}, Failure{Call::Rename, 0, EIO}, "could not be written: Input/output error"},
+    // The copy has its name, but the name may not survive a crash: no write behind it.
+    {"backup's folder never reaches the disk", {}, Failure{Call::Fsync, 1, EIO},
+     "could not be written: Input/output error. Nothing was changed.", true, Situation::Backup::Taken},
     // Failures after the backup was taken: the new backup stays, the state file is put back.
     {"second field write fails", {}, Failure{Call::PWrite, 1, ENOSPC},
      "failed: the disk is full. The values already written were put back", true, Situation::Backup::Taken},
-    {"state file never reaches the disk", {}, Failure{Call::Fsync, 1, EIO},
+    {"state file never reaches the disk", {}, Failure{Call::Fsync, 2, EIO},
      "Flushing the file", true, Situation::Backup::Taken},
     {"changed on disk",
      [](const fs::path& s, const fs::path&) {

@@ -1,7 +1,5 @@
 #include "statefile.h"
 
-#include "savestate/formats/zsnes.h"
-
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -27,15 +25,13 @@ Bytes makeState(std::uint32_t seed, std::size_t size)
     return bytes;
 }
 
-void put(Bytes& bytes, const savestate::SaveField& field, int value)
-{
-    put(bytes, savestate::formats::zsnesLayout.place(field), value);
-}
+// Where ZSNES v143 keeps work RAM and BW-RAM, as measured from its files; written out
+// here so that the tests do not take it from the format they test.
+constexpr savestate::Layout zsnes{{0xC13, 0x20000}, {0x41D34, 0x8000}};
 
-int get(const Bytes& bytes, const savestate::SaveField& field)
-{
-    return get(bytes, savestate::formats::zsnesLayout.place(field));
-}
+void put(Bytes& bytes, const savestate::SaveField& field, int value) { put(bytes, zsnes.place(field), value); }
+
+int get(const Bytes& bytes, const savestate::SaveField& field) { return get(bytes, zsnes.place(field)); }
 
 void put(Bytes& bytes, const savestate::Place& field, int value)
 {

@@ -73,24 +73,36 @@ TEST(OpenFileDialog, CancelKeepsTheFileNameAndAPickReplacesIt)
 
 TEST(MessageBoxes, ShowTheTextUnderTheProgramTitleWithOk)
 {
+    // The callback only records and closes: an assertion there would leave the box open
+    // and hang the test instead of failing it.
+    bool wasMessageBox = false;
+    bool gotFocus = false;
     QString title;
     QString text;
     int buttons = 0;
     QString copied;
     QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            if (modal)
+                modal->close();
+            return;
+        }
+        wasMessageBox = true;
         title = box->windowTitle();
         text = box->text();
         buttons = static_cast<int>(box->buttons().size());
         box->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+        gotFocus = QTest::qWaitForWindowActive(box);
         QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
         copied = QGuiApplication::clipboard()->text();
         box->button(QMessageBox::Ok)->click();
     });
     toolkit::QtMessageBoxes boxes;
     boxes.show(nullptr, QStringLiteral("Cheated!"));
+    ASSERT_TRUE(wasMessageBox);
+    EXPECT_TRUE(gotFocus);
     EXPECT_EQ(title, "Velkarn");
     EXPECT_EQ(text, "Cheated!");
     EXPECT_EQ(buttons, 1);
