@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 void nameTheProgram()
@@ -17,8 +20,8 @@ void nameTheProgram()
     QCoreApplication::setApplicationVersion(QStringLiteral(VELKARN_VERSION));
 }
 
-// --help and --version are answered here, before any display is needed; the file named,
-// if any, comes back as an absolute path.
+// --help, --version and usage errors are answered here, before any display is needed; the
+// file named, if any, comes back as an absolute path.
 QString fileFromCommandLine(int argc, char* argv[])
 {
     QCoreApplication terminal(argc, argv);
@@ -32,6 +35,12 @@ QString fileFromCommandLine(int argc, char* argv[])
                                  QStringLiteral("[FILE]"));
     parser.process(terminal);
     const QStringList files = parser.positionalArguments();
+    // One file is edited at a time; a second name is a mistake to point out, not to drop.
+    if (files.size() > 1) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("Unexpected argument '%1': velkarn opens one FILE.").arg(files.at(1))));
+        std::exit(1);
+    }
     return files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
 }
 

@@ -42,8 +42,9 @@ if(NOT valid EQUAL 0 OR said MATCHES "(^|\n)[EW]:")
     message(FATAL_ERROR "appstreamcli validate: ${said}")
 endif()
 
-# The MIME type: a ZSNES state is known by its first bytes, and a Zstandard archive that
-# shares the .zst name stays a Zstandard archive.
+# The MIME types: each kind of state is known by its first bytes, under its own names and
+# under names that belong to another kind or to none; a Zstandard archive that shares the
+# .zst name stays a Zstandard archive.
 execute_process(COMMAND update-mime-database ${PREFIX}/share/mime RESULT_VARIABLE updated)
 if(NOT updated EQUAL 0)
     message(FATAL_ERROR "update-mime-database failed")
@@ -54,9 +55,18 @@ execute_process(COMMAND printf "\x28\xb5\x2f\xfd\x00\x00" OUTPUT_FILE ${PREFIX}/
 execute_process(COMMAND printf "#!s9xsnp:0012\nNAM:000008:" OUTPUT_FILE ${PREFIX}/probe/Game.000)
 execute_process(COMMAND printf "#RZIPv\x01#\x00\x00\x02\x00" OUTPUT_FILE ${PREFIX}/probe/Game.state)
 execute_process(COMMAND printf "RASTATE\x01MEM " OUTPUT_FILE ${PREFIX}/probe/Game.state1)
+file(WRITE ${PREFIX}/probe/zsnes-slot.000 "ZSNES Save State File V143")
+file(WRITE ${PREFIX}/probe/zsnes-slot "ZSNES Save State File V143")
+execute_process(COMMAND printf "#!s9xsnp:0012\nNAM:000008:" OUTPUT_FILE ${PREFIX}/probe/snes9x-slot.state)
+execute_process(COMMAND printf "#!s9xsnp:0012\nNAM:000008:" OUTPUT_FILE ${PREFIX}/probe/snes9x-slot)
+execute_process(COMMAND printf "RASTATE\x01MEM " OUTPUT_FILE ${PREFIX}/probe/retroarch-slot.000)
+execute_process(COMMAND printf "#RZIPv\x01#\x00\x00\x02\x00" OUTPUT_FILE ${PREFIX}/probe/retroarch-slot)
 foreach(pair "slot.zst=application/x-zsnes-savestate" "slot.zs3=application/x-zsnes-savestate"
         "archive.zst=application/zstd" "Game.000=application/x-snes9x-savestate"
-        "Game.state=application/x-retroarch-savestate" "Game.state1=application/x-retroarch-savestate")
+        "Game.state=application/x-retroarch-savestate" "Game.state1=application/x-retroarch-savestate"
+        "zsnes-slot.000=application/x-zsnes-savestate" "zsnes-slot=application/x-zsnes-savestate"
+        "snes9x-slot.state=application/x-snes9x-savestate" "snes9x-slot=application/x-snes9x-savestate"
+        "retroarch-slot.000=application/x-retroarch-savestate" "retroarch-slot=application/x-retroarch-savestate")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 type)

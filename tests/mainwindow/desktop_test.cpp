@@ -124,6 +124,27 @@ TEST_F(DesktopTest, ADroppedFileBecomesCurrentAndTheTooltipsSayWhichFileIsEdited
     EXPECT_TRUE(tip.contains("does not exist")) << tip.toStdString();
 }
 
+// One file is edited at a time: a drop of several is turned away whole, not cut to its first.
+TEST_F(DesktopTest, ADropOfSeveralFilesIsRefusedAndTheCurrentFileStays)
+{
+    auto form = start();
+    const std::string before = form->currentPath().toStdString();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(named.string())),
+                  QUrl::fromLocalFile(QString::fromStdString(remembered.string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(form.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(form.get(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(form->currentPath().toStdString(), before);
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "111");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+}
+
 TEST_F(DesktopTest, EnterSavesAndABadBoxGetsTheFocusBack)
 {
     auto form = start();

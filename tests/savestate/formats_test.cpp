@@ -111,62 +111,142 @@ TEST_F(EmulatorStates, EachKindShowsTheStoredValues)
     }
 }
 
-TEST_F(EmulatorStates, TheRegionsFoundAreTheEmulatorsOwnMemory)
+// One contract for every format: the regions are found where the emulator keeps them, an
+// edit changes exactly its bytes, the container stays as it was, and a cut-short file is
+// refused for it.
+struct Format {
+    const char* name;
+    const char* file; // an emulator's own state; none: a ZSNES state made here
+    const char* kind;
+    Wrapping wrapping;
+    Span workRam; // in the decoded stream
+    Span bwRam;
+    std::int64_t attackAt; // 7F:F806 and BW-RAM 0x30D8 in the decoded stream, counted from 1
+    std::int64_t cookiesAt;
+    Fault cutShort;
+};
+
+const Format formats[] = {
+    {"Zsnes", nullptr, "ZSNES", Wrapping::None, {0xC13, 0x20000}, {0x41D34, 0x8000}, 132122, 282125, Fault::TooShort},
+    {"Snes9x", "snes9x_sa1.state", "Snes9x", Wrapping::None, {0x010B97, 0x20000}, {0x030BA2, 0x8000}, 197534, 212091,
+     Fault::Damaged},
+    {"Snes9xGzip", "snes9x_sa1.000", "Snes9x (gzip)", Wrapping::Gzip, {0x010B97, 0x20000}, {0x030BA2, 0x8000}, 197534,
+     212091, Fault::Damaged},
+    {"Snes9xGzipNoScreenshot", "snes9x_sa1_noshot.000", "Snes9x (gzip)", Wrapping::Gzip, {0x010B97, 0x20000},
+     {0x030BA2, 0x8000}, 197534, 212091, Fault::Damaged},
+    {"RetroArchRzip", "retroarch_snes9x_sa1.state", "RetroArch (RZIP)", Wrapping::Rzip, {0x010BA7, 0x20000},
+     {0x030BB2, 0x8000}, 197550, 212107, Fault::Damaged},
+    {"RetroArch", "retroarch_snes9x_sa1_uncompressed.state", "RetroArch", Wrapping::None, {0x010BA7, 0x20000},
+     {0x030BB2, 0x8000}, 197550, 212107, Fault::Damaged},
+};
+
+class FormatContract : public ::testing::TestWithParam<Format> {
+protected:
+    fs::path place(const std::string& as)
+    {
+        const fs::path target = folder.path() / as;
+        if (GetParam().file) {
+            fs::copy_file(emulatorFixture(GetParam().file), target);
+            fs::permissions(target, fs::perms(0644));
+        } else {
+            writeAll(target, makeState(5));
+        }
+        return target;
+    }
+    TempFolder folder;
+};
+
+TEST_P(FormatContract, TheRegionsAreFoundWhereTheEmulatorKeepsThem)
 {
-    const fs::path path = copy("snes9x_sa1.state");
+    const Format& format = GetParam();
+    const fs::path path = place("slot");
     const auto state = State::open(path, FieldFile::Mode::Read);
     ASSERT_TRUE(state.ok()) << state.error();
-    const Bytes file = readAll(path);
+    EXPECT_EQ(state.value().kind(), format.kind);
     const Layout& layout = state.value().layout();
-    EXPECT_EQ(layout.workRam, (Span{0x010B97, 0x20000}));
-    EXPECT_EQ(layout.bwRam, (Span{0x030BA2, 0x8000}));
+    EXPECT_EQ(layout.workRam, format.workRam);
+    EXPECT_EQ(layout.bwRam, format.bwRam);
+    if (!format.file)
+        return; // no emulator's memory to compare with
+    // The emulator's own memory, as it held it when it wrote the state.
+    const Bytes stream = decode(readAll(path), format.wrapping);
     const auto region = [&](const Span& span) {
-        return Bytes(file.begin() + span.start, file.begin() + span.end());
+        return Bytes(stream.begin() + span.start, stream.begin() + span.end());
     };
-    EXPECT_EQ(region(layout.workRam), wram);
+    EXPECT_EQ(region(layout.workRam), readAll(emulatorFixture("snes9x_sa1.state.wram")));
     EXPECT_EQ(region(layout.bwRam), readAll(emulatorFixture("snes9x_sa1.state.sram")));
 }
 
-TEST_F(EmulatorStates, AnEditChangesExactlyItsBytesAndTheFileStaysItsKind)
+TEST_P(FormatContract, AnEditChangesExactlyItsBytesAndTheFileStaysItsKind)
 {
-    for (const Kind& kind : supported) {
-        for (const bool backup : {false, true}) {
-            const std::string where = std::string(kind.file) + (backup ? ", with backup" : "");
-            const fs::path path = copy(kind.file, backup ? "with backup" : "without");
-            const Bytes before = readAll(path);
-            const Bytes streamBefore = decode(before, kind.wrapping);
+    const Format& format = GetParam();
+    for (const bool backup : {false, true}) {
+        const std::string where = std::string(format.name) + (backup ? ", with backup" : "");
+        const fs::path path = place(backup ? "with backup" : "without");
+        const Bytes before = readAll(path);
+        const Bytes streamBefore = decode(before, format.wrapping);
 
-            const CharacterBlock mario = characterBlock(Character::Mario);
-            const BoxEdit attack{"Mario Attack", marioAttack, 15, "99"};
-            EXPECT_EQ(outcomeText(writeEdits(path, mario, {&attack, 1}, backup)), "") << where;
-            const BoxEdit stored{"Cookies Stored", cookies, 192, "7"};
-            EXPECT_EQ(outcomeText(writeEdits(path, totals, {&stored, 1}, false)), "") << where;
+        const CharacterBlock mario = characterBlock(Character::Mario);
+        const auto shown = readFields(path, mario);
+        const auto shownTotals = readFields(path, totals);
+        ASSERT_TRUE(shown.ok() && shownTotals.ok()) << where;
+        const BoxEdit attack{"Mario Attack", marioAttack, shown.value()[7], "99"};
+        EXPECT_EQ(outcomeText(writeEdits(path, mario, {&attack, 1}, backup)), "") << where;
+        const BoxEdit stored{"Cookies Stored", cookies, shownTotals.value()[2], "7"};
+        EXPECT_EQ(outcomeText(writeEdits(path, totals, {&stored, 1}, false)), "") << where;
 
-            const Bytes after = readAll(path);
-            const Bytes streamAfter = decode(after, kind.wrapping);
-            // 7F:F806 and BW-RAM 0x30D8 in the Snes9x stream, counted from 1.
-            EXPECT_EQ(changedPositions(streamBefore, streamAfter),
-                      (std::vector<std::int64_t>{197534 + kind.streamStart, 212091 + kind.streamStart}))
-                << where;
-            EXPECT_EQ(readFields(path, mario).value()[7], 99) << where;
-            EXPECT_EQ(readFields(path, totals).value()[2], 7) << where;
-            if (kind.wrapping == Wrapping::Rzip) {
-                EXPECT_EQ(unrzip(after).chunkSize, 131072u) << where;
-                EXPECT_EQ(std::memcmp(streamAfter.data(), "RASTATE\x01", 8), 0) << where;
-            }
-            if (kind.wrapping == Wrapping::Gzip) {
-                EXPECT_EQ(after[0], 0x1F);
-                EXPECT_EQ(after[1], 0x8B);
-            }
-            if (backup) {
-                EXPECT_EQ(readAll(backupPath(path)), before) << where;
-            }
-            fs::remove(path);
-            fs::remove(backupPath(path));
-            EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{}) << where;
+        const Bytes after = readAll(path);
+        const Bytes streamAfter = decode(after, format.wrapping);
+        std::vector<std::int64_t> changed;
+        if (shown.value()[7] != 99)
+            changed.push_back(format.attackAt);
+        if (shownTotals.value()[2] != 7)
+            changed.push_back(format.cookiesAt);
+        EXPECT_EQ(changedPositions(streamBefore, streamAfter), changed) << where;
+        EXPECT_EQ(streamAfter.at(static_cast<std::size_t>(format.attackAt - 1)), 99) << where;
+        EXPECT_EQ(streamAfter.at(static_cast<std::size_t>(format.cookiesAt - 1)), 7) << where;
+        EXPECT_EQ(readFields(path, mario).value()[7], 99) << where;
+        EXPECT_EQ(readFields(path, totals).value()[2], 7) << where;
+        // The container is the one the emulator wrote.
+        if (format.wrapping == Wrapping::Rzip) {
+            EXPECT_EQ(unrzip(after).chunkSize, 131072u) << where;
+            EXPECT_EQ(std::memcmp(streamAfter.data(), "RASTATE\x01", 8), 0) << where;
         }
+        if (format.wrapping == Wrapping::Gzip) {
+            EXPECT_EQ(after[0], 0x1F);
+            EXPECT_EQ(after[1], 0x8B);
+        }
+        if (format.wrapping == Wrapping::None)
+            EXPECT_EQ(after.size(), before.size()) << where;
+        EXPECT_EQ(State::open(path, FieldFile::Mode::Read).value().kind(), format.kind) << where;
+        if (backup) {
+            EXPECT_EQ(readAll(backupPath(path)), before) << where;
+        }
+        fs::remove(path);
+        fs::remove(backupPath(path));
+        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{}) << where;
     }
 }
+
+TEST_P(FormatContract, ACutShortFileIsRefusedAndLeftAsItIs)
+{
+    const fs::path path = place("slot");
+    Bytes cut = readAll(path);
+    cut.resize(cut.size() / 2);
+    writeAll(path, cut);
+    const auto read = readFields(path, totals);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.failure().kind, GetParam().cutShort) << read.error();
+    const BoxEdit edit{"Coins", coins, 0, "5"};
+    const auto written = writeEdits(path, totals, {&edit, 1}, true);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.failure().kind, GetParam().cutShort) << written.error();
+    EXPECT_EQ(readAll(path), cut);
+    EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"slot"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, FormatContract, ::testing::ValuesIn(formats),
+                         [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
 
 TEST_F(EmulatorStates, ACompressedStateIsReplacedThroughItsLinkKeepingModeAndOwner)
 {
@@ -348,6 +428,73 @@ TEST_F(EmulatorStates, AFailedReplacementLeavesTheOriginalAndNothingBehind)
             fs::remove(path);
         }
     }
+}
+
+TEST_F(EmulatorStates, AFolderThatCannotBeFlushedIsToldAndTheWriteStands)
+{
+    const fs::path path = copy("snes9x_sa1.000", "slot");
+    const BoxEdit edit{"Coins", coins, -21026, "5"};
+    Result<WriteOutcome> outcome = Failure{Fault::NoFileChosen};
+    {
+        // The first flush is the new file's, the second its folder's after the rename.
+        FailingCalls failing(FailingCalls::Call::Fsync, 1, EIO);
+        outcome = writeEdits(path, totals, {&edit, 1}, false);
+    }
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(outcome.value().written, std::vector<int>{5});
+    ASSERT_TRUE(outcome.value().warning.has_value());
+    EXPECT_EQ(outcome.value().warning->kind, Fault::FolderNotFlushed);
+    EXPECT_EQ(describe(*outcome.value().warning),
+              "The file \"" + path.string() + "\" was written, but its folder could not be flushed to disk: "
+              "Input/output error. Should the system stop now, the file may come back as it was.");
+    EXPECT_EQ(readFields(path, totals).value()[0], 5);
+    EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"slot"});
+}
+
+// A gzip state that unpacks past 64 MiB is refused before it fills memory, even when every
+// byte of it would make a well-formed state.
+TEST_F(EmulatorStates, UnpackingStopsAt64MiB)
+{
+    Bytes stream = gunzip(fixture("snes9x_sa1_noshot.000"));
+    const std::size_t padding = 64 * 1024 * 1024;
+    const Bytes header = text("PAD:------:");
+    stream.insert(stream.end(), header.begin(), header.end() - 1);
+    const std::uint8_t length[] = {static_cast<std::uint8_t>(padding >> 24), static_cast<std::uint8_t>(padding >> 16),
+                                   static_cast<std::uint8_t>(padding >> 8), static_cast<std::uint8_t>(padding)};
+    stream.erase(stream.end() - 6, stream.end());
+    stream.insert(stream.end(), {'-', '-'});
+    stream.insert(stream.end(), std::begin(length), std::end(length));
+    stream.push_back(':');
+    stream.resize(stream.size() + padding, 0);
+    const fs::path path = folder.path() / "huge.000";
+    writeAll(path, gzipOf(stream));
+    const Bytes before = readAll(path);
+    EXPECT_LT(before.size(), 1024u * 1024); // small on disk, huge unpacked
+
+    const auto read = readFields(path, totals);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.failure().kind, Fault::Damaged);
+    EXPECT_EQ(read.error(), "The file \"" + path.string() + "\"" +
+                                " is damaged: its compressed data unpacks to more than it says.");
+    EXPECT_EQ(readAll(path), before);
+}
+
+// RetroArch reads each chunk to its end, however short; a short chunk in the middle moves
+// every later byte, and the fields are found after it all the same.
+TEST_F(EmulatorStates, AShortRzipChunkInTheMiddleIsReadOnFromItsEnd)
+{
+    const Bytes stream = unrzip(fixture("retroarch_snes9x_sa1.state")).stream;
+    const fs::path path = folder.path() / "short chunk.state";
+    writeAll(path, rzipOf(stream, 131072, {131072, 1000, 131072}));
+    const auto read = readFields(path, characterBlock(Character::Mario));
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value(), (std::vector<int>{30806, 90, 15525, -26941, 190, 239, 105, 15, 240, 52, 18}));
+
+    const BoxEdit stored{"Cookies Stored", cookies, 192, "7"};
+    EXPECT_EQ(outcomeText(writeEdits(path, totals, {&stored, 1}, false)), "");
+    const Unrzipped after = unrzip(readAll(path));
+    EXPECT_EQ(after.chunkSize, 131072u);
+    EXPECT_EQ(changedPositions(stream, after.stream), std::vector<std::int64_t>{212107});
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 #include "support/emulatorfiles.h"
 #include "support/statefile.h"
 
-#include <zlib.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,41 +16,6 @@ namespace {
 using namespace velkarn::savestate;
 using namespace velkarn::testing;
 namespace fs = std::filesystem;
-
-Bytes gzipOf(const Bytes& stream)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, stream.size()));
-    z.next_in = const_cast<Bytef*>(stream.data());
-    z.avail_in = static_cast<uInt>(stream.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-Bytes rzipOf(const Bytes& stream, std::uint32_t chunk)
-{
-    Bytes out{'#', 'R', 'Z', 'I', 'P', 'v', 1, '#'};
-    auto little = [&](std::uint64_t v, int width) {
-        for (int i = 0; i < width; ++i)
-            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    little(chunk, 4);
-    little(stream.size(), 8);
-    for (std::size_t at = 0; at < stream.size(); at += chunk) {
-        const std::size_t size = std::min<std::size_t>(chunk, stream.size() - at);
-        uLongf packedSize = compressBound(size);
-        Bytes packed(packedSize);
-        compress2(packed.data(), &packedSize, stream.data() + at, size, Z_BEST_SPEED);
-        little(packedSize, 4);
-        out.insert(out.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
-    }
-    return out;
-}
 
 // One random change of the kinds that break parsers: flipped bytes, a length field set to
 // an extreme, a cut, a run of bytes removed.
@@ -89,24 +52,37 @@ Bytes mutate(Bytes bytes, std::mt19937& random)
     return bytes;
 }
 
-// Every command a window runs, on one file; only the outcome's shape is checked.
+// Whether a failure is one a mutant may cause: a refusal of its content, or of its length.
+bool refusedForTheBytes(const Failure& failure)
+{
+    return refusedByContent(failure.kind) || failure.kind == Fault::TooShort;
+}
+
+// Every command a window runs, on one file: each works, or is refused for what the file
+// holds, with a sentence that says so.
 void exercise(const fs::path& path)
 {
     const SaveField totals[] = {partyField(PartyField::Coins), partyField(PartyField::FrogCoins),
                                 partyField(PartyField::CookiesStored)};
     const auto shown = readFields(path, totals);
     const auto mario = readFields(path, characterBlock(Character::Mario));
-    if (shown) {
-        ASSERT_EQ(shown.value().size(), 3u);
-        const BoxEdit edit{"Coins", totals[0], shown.value()[0], "12"};
-        const auto written = writeEdits(path, totals, {&edit, 1}, false);
-        if (written) {
-            EXPECT_EQ(readFields(path, totals).value()[0], 12);
-        }
+    if (mario) {
+        EXPECT_EQ(mario.value().size(), 11u);
     } else {
-        EXPECT_FALSE(shown.error().empty());
+        EXPECT_TRUE(refusedForTheBytes(mario.failure())) << mario.error();
+        EXPECT_FALSE(mario.error().empty());
     }
-    (void)mario;
+    if (!shown) {
+        EXPECT_TRUE(refusedForTheBytes(shown.failure())) << shown.error();
+        EXPECT_FALSE(shown.error().empty());
+        return;
+    }
+    ASSERT_EQ(shown.value().size(), 3u);
+    const BoxEdit edit{"Coins", totals[0], shown.value()[0], "12"};
+    const auto written = writeEdits(path, totals, {&edit, 1}, false);
+    ASSERT_TRUE(written.ok()) << "a state that reads must take an edit: " << written.error();
+    ASSERT_FALSE(written.value().stale());
+    EXPECT_EQ(readFields(path, totals).value()[0], 12);
 }
 
 TEST(Mutations, NoStateCrashesTheDecoders)
@@ -152,10 +128,17 @@ TEST(Mutations, HeadersCutAtTheirEdgesAreRefused)
     const fs::path path = folder.file("finding");
     // A Snes9x stream whose only block header is cut after its name.
     writeAll(path, Bytes{'#', '!', 's', '9', 'x', 's', 'n', 'p', ':', '0', '0', '1', '2', '\n', 'R', 'A', 'M'});
-    EXPECT_FALSE(readFields(path, characterBlock(Character::Mario)).ok());
+    const auto snes9x = readFields(path, characterBlock(Character::Mario));
+    ASSERT_FALSE(snes9x.ok());
+    EXPECT_EQ(snes9x.failure().kind, Fault::Damaged);
+    EXPECT_EQ(snes9x.error(), "The file \"" + path.string() +
+                                  "\" is damaged: its Snes9x stream ends inside a block header.");
     // An RZIP header with a chunk size of zero.
     writeAll(path, Bytes{'#', 'R', 'Z', 'I', 'P', 'v', 1, '#', 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_FALSE(readFields(path, characterBlock(Character::Mario)).ok());
+    const auto rzip = readFields(path, characterBlock(Character::Mario));
+    ASSERT_FALSE(rzip.ok());
+    EXPECT_EQ(rzip.failure().kind, Fault::Damaged);
+    EXPECT_EQ(rzip.error(), "The file \"" + path.string() + "\" is damaged: its RZIP header gives a chunk size of 0.");
 }
 
 } // namespace

@@ -205,6 +205,50 @@ TEST(SafeWrites, AFailedPutBackNamesTheFieldsThatNowHoldNewValues)
     EXPECT_NE(message.find("Input/output error"), std::string::npos) << message;
 }
 
+// The second field's write fails; the put-back writes work, but nothing reaches the disk.
+class PutBackNeverFlushed final : public SystemCalls {
+public:
+    PutBackNeverFlushed() { setSystemCalls(this); }
+    ~PutBackNeverFlushed() override { setSystemCalls(nullptr); }
+    ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override
+    {
+        if (writes++ == 1) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return SystemCalls::pwrite(fd, data, size, offset);
+    }
+    int fsync(int) override
+    {
+        errno = EIO;
+        return -1;
+    }
+
+private:
+    int writes = 0;
+};
+
+TEST(SafeWrites, APutBackThatCannotBeFlushedSaysSoAndWhy)
+{
+    TempFolder folder;
+    const fs::path state = folder.file("slot.zst");
+    const Bytes shown = makeState(25);
+    writeAll(state, shown);
+    const SaveField window[] = {coins, frogCoins, cookies};
+    const std::vector<BoxEdit> edits{{"Coins", coins, get(shown, coins), "1234"},
+                                     {"Frog Coins", frogCoins, get(shown, frogCoins), "-7"}};
+    std::string message;
+    {
+        PutBackNeverFlushed calls;
+        message = outcomeText(writeEdits(state, window, edits, false));
+    }
+    EXPECT_EQ(message, "Writing Frog Coins to the file \"" + state.string() +
+                           "\" failed: the disk is full. The earlier values were put back, but flushing them to disk "
+                           "failed too (Input/output error), so should the system stop now these may hold new values: "
+                           "Coins, Frog Coins.");
+    EXPECT_EQ(readAll(state), shown);
+}
+
 TEST(SafeWrites, OnlyTheChangedFieldsAreComparedAndTheWindowCatchesUp)
 {
     TempFolder folder;

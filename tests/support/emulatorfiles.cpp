@@ -84,4 +84,42 @@ Unrzipped unrzip(const Bytes& file)
     return result;
 }
 
+Bytes gzipOf(const Bytes& stream)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&z, stream.size()));
+    z.next_in = const_cast<Bytef*>(stream.data());
+    z.avail_in = static_cast<uInt>(stream.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+Bytes rzipOf(const Bytes& stream, std::uint32_t chunk, std::vector<std::size_t> pieces)
+{
+    Bytes out{'#', 'R', 'Z', 'I', 'P', 'v', 1, '#'};
+    auto little = [&](std::uint64_t v, int width) {
+        for (int i = 0; i < width; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    little(chunk, 4);
+    little(stream.size(), 8);
+    std::size_t piece = 0;
+    for (std::size_t at = 0; at < stream.size();) {
+        const std::size_t wanted = piece < pieces.size() ? pieces[piece++] : chunk;
+        const std::size_t size = std::min<std::size_t>(wanted, stream.size() - at);
+        uLongf packedSize = compressBound(size);
+        Bytes packed(packedSize);
+        compress2(packed.data(), &packedSize, stream.data() + at, size, Z_BEST_SPEED);
+        little(packedSize, 4);
+        out.insert(out.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
+        at += size;
+    }
+    return out;
+}
+
 } // namespace velkarn::testing

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velkarn::testing {
 
@@ -22,5 +23,11 @@ struct Unrzipped {
 // Follows RetroArch's reader: version 1, every chunk inflating to at most the chunk size,
 // the sizes adding up to the total in the header.
 [[nodiscard]] Unrzipped unrzip(const Bytes& file);
+
+// Encoders for hand-made files, written apart from the program's too.
+[[nodiscard]] Bytes gzipOf(const Bytes& stream);
+// RZIP version 1 with that chunk size; pieces, when given, are the sizes the stream is cut
+// into first (whole chunks after them), as a writer that flushes early would.
+[[nodiscard]] Bytes rzipOf(const Bytes& stream, std::uint32_t chunk, std::vector<std::size_t> pieces = {});
 
 } // namespace velkarn::testing
