@@ -1,4 +1,5 @@
-// Renders the program's SVG icon to PNG files for the icon theme at build time.
+// Renders the program's SVG icon to one PNG; scripts/render-icons runs it on demand to remake the
+// PNGs committed in dist/icons/.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>

@@ -21,7 +21,10 @@ Result<Decoded> decode(const ByteSource& file)
     if (in.size() >= 4)
         decoded.stream.reserve(std::min<std::size_t>(littleEndian(std::span(in).last(4)), mostUnpacked(in.size())));
     std::size_t consumed = 0;
-    if (auto inflated = inflateInto(in, Wrapper::Gzip, maxDecoded, decoded.stream, consumed); !inflated)
+    // No deflate stream unpacks further than mostUnpacked(); one that tries is damaged.
+    if (auto inflated = inflateInto(in, Wrapper::Gzip, static_cast<std::int64_t>(mostUnpacked(in.size())),
+                                    decoded.stream, consumed);
+        !inflated)
         return inflated.failure();
     // Anything after the stream would be lost by the next write.
     if (consumed != in.size())

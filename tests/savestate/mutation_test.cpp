@@ -85,44 +85,52 @@ void exercise(const fs::path& path)
     EXPECT_EQ(readFields(path, totals).value()[0], 12);
 }
 
-TEST(Mutations, NoStateCrashesTheDecoders)
+struct Seed {
+    const char* name;
+    const char* fixture;
+    int rounds;
+    Bytes (*wrap)(const Bytes&); // mutations inside the compression, when given
+};
+
+const Seed seeds[] = {
+    {"Snes9xStream", "snes9x_sa1.state", 400, nullptr},
+    {"RetroArch", "retroarch_snes9x_sa1_uncompressed.state", 300, nullptr},
+    {"GzipFile", "snes9x_sa1.000", 300, nullptr},
+    {"RzipFile", "retroarch_snes9x_sa1.state", 300, nullptr},
+    {"Bsnes", "bsnes_mercury_balanced_sa1.state", 100, nullptr},
+    {"StreamInsideGzip", "snes9x_sa1.state", 60, [](const Bytes& b) { return gzipOf(b); }},
+    {"RetroArchInsideRzip", "retroarch_snes9x_sa1_uncompressed.state", 60,
+     [](const Bytes& b) { return rzipOf(b, 131072); }},
+};
+
+class Mutations : public ::testing::TestWithParam<Seed> {};
+
+TEST_P(Mutations, NoStateCrashesTheDecoders)
 {
-    TempFolder folder;
+    // In memory where the system has it: the mutants test the decoders, not the disk, and
+    // thousands of flushes to a busy disk would only make the run slow.
+    TempFolder folder("/dev/shm");
     const fs::path path = folder.file("mutant");
-    const Bytes stream = readAll(emulatorFixture("snes9x_sa1.state"));
-    const Bytes retroArch = readAll(emulatorFixture("retroarch_snes9x_sa1_uncompressed.state"));
-    struct Seed {
-        const char* name;
-        Bytes bytes;
-        int rounds;
-        Bytes (*wrap)(const Bytes&); // mutations inside the compression, when given
-    };
-    const Seed seeds[] = {
-        {"Snes9x stream", stream, 400, nullptr},
-        {"RetroArch", retroArch, 300, nullptr},
-        {"gzip file", readAll(emulatorFixture("snes9x_sa1.000")), 300, nullptr},
-        {"RZIP file", readAll(emulatorFixture("retroarch_snes9x_sa1.state")), 300, nullptr},
-        {"bsnes", readAll(emulatorFixture("bsnes_mercury_balanced_sa1.state")), 100, nullptr},
-        {"stream inside gzip", stream, 60, [](const Bytes& b) { return gzipOf(b); }},
-        {"RetroArch inside RZIP", retroArch, 60, [](const Bytes& b) { return rzipOf(b, 131072); }},
-    };
-    for (const Seed& seed : seeds) {
-        std::mt19937 random(20261213);
-        for (int round = 0; round < seed.rounds; ++round) {
-            Bytes mutant = mutate(seed.bytes, random);
-            if (seed.wrap)
-                mutant = seed.wrap(mutant);
-            writeAll(path, mutant);
-            SCOPED_TRACE(std::string(seed.name) + ", round " + std::to_string(round));
-            exercise(path);
-            if (HasFatalFailure())
-                return;
-        }
+    const Seed& seed = GetParam();
+    const Bytes original = readAll(emulatorFixture(seed.fixture));
+    std::mt19937 random(20261213);
+    for (int round = 0; round < seed.rounds; ++round) {
+        Bytes mutant = mutate(original, random);
+        if (seed.wrap)
+            mutant = seed.wrap(mutant);
+        writeAll(path, mutant);
+        SCOPED_TRACE(std::string(seed.name) + ", round " + std::to_string(round));
+        exercise(path);
+        if (HasFatalFailure())
+            return;
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(EverySeed, Mutations, ::testing::ValuesIn(seeds),
+                         [](const ::testing::TestParamInfo<Seed>& info) { return std::string(info.param.name); });
+
 // Edges the random rounds rarely hit exactly.
-TEST(Mutations, HeadersCutAtTheirEdgesAreRefused)
+TEST(MutationEdges, HeadersCutAtTheirEdgesAreRefused)
 {
     TempFolder folder;
     const fs::path path = folder.file("finding");

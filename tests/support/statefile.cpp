@@ -75,11 +75,14 @@ std::vector<std::int64_t> changedPositions(const Bytes& before, const Bytes& aft
     return changed;
 }
 
-TempFolder::TempFolder()
+TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+
+TempFolder::TempFolder(const std::filesystem::path& parent)
 {
     static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("velkarn-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::error_code ec;
+    const auto base = std::filesystem::is_directory(parent, ec) ? parent : std::filesystem::temp_directory_path();
+    path_ = base / ("velkarn-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
 }

@@ -32,6 +32,8 @@ void writeAll(const std::filesystem::path& path, const Bytes& bytes);
 class TempFolder {
 public:
     TempFolder();
+    // Under parent instead, when it is a folder (a memory-backed one, say).
+    explicit TempFolder(const std::filesystem::path& parent);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
