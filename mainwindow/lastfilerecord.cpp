@@ -1,5 +1,7 @@
 #include "lastfilerecord.h"
 
+#include "savestate/io.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,17 +34,14 @@ QByteArray boundedFirstLine(const QString& recordPath)
         ::close(fd);
         return {};
     }
-    std::vector<char> buffer(PATH_MAX + 2);
-    std::size_t filled = 0;
-    while (filled < buffer.size()) {
-        const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-        if (got <= 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
+    std::vector<std::uint8_t> buffer(PATH_MAX + 2);
+    const ssize_t got = savestate::io::readUpTo(fd, buffer);
     ::close(fd);
+    if (got < 0)
+        return {};
+    const auto filled = static_cast<std::size_t>(got);
 
-    QByteArray bytes(buffer.data(), static_cast<qsizetype>(filled));
+    QByteArray bytes(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(filled));
     const qsizetype end = bytes.indexOf('\n');
     if (end >= 0)
         bytes.truncate(end);

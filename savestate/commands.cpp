@@ -151,19 +151,4 @@ Result<WriteOutcome> refillHpFp(const std::filesystem::path& path, Character cha
     return outcome;
 }
 
-std::string driftMessage(std::span<const Drift> drifted)
-{
-    std::string list;
-    for (const auto& drift : drifted) {
-        if (!list.empty())
-            list += ", ";
-        list += drift.name;
-        list += " is now ";
-        list += format(drift.now);
-    }
-    return "The file changed on disk since it was read: " + list +
-           ". Nothing was written. The boxes you did not change now show what the file holds; "
-           "press the button again to write your changes.";
-}
-
 } // namespace velkarn::savestate

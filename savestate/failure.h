@@ -38,7 +38,6 @@ enum class Fault {
     // Writing.
     WriteFailed,    // error, name: the field being written; names: fields that may hold new values
     FlushFailed,    // error; names as for WriteFailed
-    PutBackNotFlushed, // error of the write, secondError of the flush; name as for WriteFailed; names
     BackupFailed,   // error, or detail for a reason of our own
     ReplaceFailed,  // error
     ChangedOnDisk,
@@ -71,6 +70,6 @@ struct Failure {
 [[nodiscard]] std::string reasonFor(int error);
 
 // Text in quotes as messages show it, cut short when long: a page pasted into a box stays readable.
-[[nodiscard]] std::string quoted(std::string_view text, std::size_t longest = std::string::npos);
+[[nodiscard]] std::string inQuotes(std::string_view text, std::size_t longest = std::string::npos);
 
 } // namespace velkarn::savestate

@@ -1,5 +1,8 @@
-// Every sentence the core gives a person is made here, from the failure's kind and facts.
+// Every sentence the core gives a person is made here: from a failure's kind and facts, and
+// for a file that changed on disk.
+#include "commands.h"
 #include "failure.h"
+#include "textform.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +11,7 @@ namespace velkarn::savestate {
 
 namespace {
 
-std::string file(const Failure& f) { return "The file " + quoted(f.path); }
+std::string file(const Failure& f) { return "The file " + inQuotes(f.path); }
 
 std::string rangeText(const std::optional<SaveField>& field)
 {
@@ -43,7 +46,7 @@ std::string boxPrefix(const Failure& f) { return f.name.empty() ? std::string() 
 
 } // namespace
 
-std::string quoted(std::string_view text, std::size_t longest)
+std::string inQuotes(std::string_view text, std::size_t longest)
 {
     std::string result(1, '"');
     result.append(text.substr(0, longest));
@@ -82,8 +85,8 @@ std::string describe(const Failure& f)
     switch (f.kind) {
     case Fault::NoFileChosen: return "No state file is chosen.";
     case Fault::Missing: return file(f) + " does not exist.";
-    case Fault::IsFolder: return quoted(f.path) + " is a folder, not a state file.";
-    case Fault::NotRegular: return quoted(f.path) + " is " + f.detail + ", not a state file.";
+    case Fault::IsFolder: return inQuotes(f.path) + " is a folder, not a state file.";
+    case Fault::NotRegular: return inQuotes(f.path) + " is " + f.detail + ", not a state file.";
     case Fault::NotReadable: return file(f) + " is not readable: " + reasonFor(f.error) + ".";
     case Fault::NotWritable: return file(f) + " cannot be opened for writing: " + reasonFor(f.error) + ".";
     case Fault::CannotOpen: return file(f) + " cannot be opened: " + reasonFor(f.error) + ".";
@@ -104,20 +107,20 @@ std::string describe(const Failure& f)
         return file(f) + " is too large to be a save state: it has " + std::to_string(f.size) + " bytes.";
     case Fault::BoxEmpty: return boxPrefix(f) + "The box is empty. " + rangeText(f.field);
     case Fault::NotANumber:
-        return boxPrefix(f) + quoted(f.detail, typedShown) + " is not a number. " + rangeText(f.field);
+        return boxPrefix(f) + inQuotes(f.detail, typedShown) + " is not a number. " + rangeText(f.field);
     case Fault::OutOfRange:
-        return boxPrefix(f) + quoted(f.detail, typedShown) + " is out of range. " + rangeText(f.field);
+        return boxPrefix(f) + inQuotes(f.detail, typedShown) + " is out of range. " + rangeText(f.field);
     case Fault::ValueDoesNotFit: return std::to_string(f.value) + " does not fit " + f.name + ".";
     case Fault::WriteFailed:
-        return "Writing " + f.name + " to the file " + quoted(f.path) + " failed: " + reasonFor(f.error) + "." +
+        return "Writing " + f.name + " to the file " + inQuotes(f.path) + " failed: " + reasonFor(f.error) + "." +
                aftermath(f);
     case Fault::FlushFailed:
-        return "Flushing the file " + quoted(f.path) + " failed: " + reasonFor(f.error) + "." + aftermath(f);
+        return "Flushing the file " + inQuotes(f.path) + " failed: " + reasonFor(f.error) + "." + aftermath(f);
     case Fault::BackupFailed:
-        return "The backup copy " + quoted(f.path) + " could not be written: " +
+        return "The backup copy " + inQuotes(f.path) + " could not be written: " +
                (f.detail.empty() ? reasonFor(f.error) : f.detail) + ". Nothing was changed.";
     case Fault::ReplaceFailed:
-        return "Writing the file " + quoted(f.path) + " failed: " + reasonFor(f.error) +
+        return "Writing the file " + inQuotes(f.path) + " failed: " + reasonFor(f.error) +
                ". Nothing was written; the file is as it was.";
     case Fault::ChangedOnDisk:
         return file(f) + " changed on disk while it was being written. Nothing was written; press the button again "
@@ -128,6 +131,21 @@ std::string describe(const Failure& f)
                ". Should the system stop now, the file may come back as it was.";
     }
     return "Something went wrong.";
+}
+
+std::string driftMessage(std::span<const Drift> drifted)
+{
+    std::string list;
+    for (const auto& drift : drifted) {
+        if (!list.empty())
+            list += ", ";
+        list += drift.name;
+        list += " is now ";
+        list += format(drift.now);
+    }
+    return "The file changed on disk since it was read: " + list +
+           ". Nothing was written. The boxes you did not change now show what the file holds; "
+           "press the button again to write your changes.";
 }
 
 } // namespace velkarn::savestate

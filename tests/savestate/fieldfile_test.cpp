@@ -86,8 +86,9 @@ TEST(FieldCodec, EveryValueEncodesToItsLowBytesAndDecodesBack)
             const auto bytes = fieldBytes(v);
             const unsigned bits = static_cast<unsigned>(v) & 0xFFFFu;
             ASSERT_EQ(bytes[0], bits & 0xFFu) << v;
-            if (width == 2)
+            if (width == 2) {
                 ASSERT_EQ(bytes[1], bits >> 8) << v;
+            }
             ASSERT_EQ(fieldValue(bytes, width), v) << v;
         }
     }

@@ -216,8 +216,9 @@ TEST_P(FormatContract, AnEditChangesExactlyItsBytesAndTheFileStaysItsKind)
             EXPECT_EQ(after[0], 0x1F);
             EXPECT_EQ(after[1], 0x8B);
         }
-        if (format.wrapping == Wrapping::None)
+        if (format.wrapping == Wrapping::None) {
             EXPECT_EQ(after.size(), before.size()) << where;
+        }
         EXPECT_EQ(State::open(path, FieldFile::Mode::Read).value().kind(), format.kind) << where;
         if (backup) {
             EXPECT_EQ(readAll(backupPath(path)), before) << where;
