@@ -70,7 +70,8 @@ const QString initialFolder = QStringLiteral("C:\\Zorvin Halbrek\\Snes\\Zsnes 9.
 // The kind of a file is decided by what it holds; these entries only narrow the list.
 const QString fileFilter = QStringLiteral("ZSNes SaveState Files (*.zst)|*.zs*|All Files (*.*)|*.*"
                                           "|Snes9x States (*.000-*.009, *.frz)|*.00?;*.frz"
-                                          "|RetroArch States (*.state, *.state1-*.state9)|*.state;*.state?;*.state.auto");
+                                          "|RetroArch States (*.state, *.state1-*.state9)|*.state;*.state?;*.state.auto"
+                                          "|Mesen States (*.mss)|*.mss");
 
 QIcon programIcon()
 {

@@ -27,6 +27,7 @@ enum class Fault {
     // What it holds: refused by content.
     NotAState,      // detail: how it starts
     OtherEmulator,  // detail: whose state it is and what Velkarn edits
+    UnknownLayout,  // detail: an emulator Velkarn knows, in a version or setting it has not measured
     Damaged,        // detail: what is wrong
     DamagedOrTooNew, // detail
     TooLarge,       // size

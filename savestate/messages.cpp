@@ -69,6 +69,7 @@ bool refusedByContent(Fault kind)
     case Fault::ReadCutShort:
     case Fault::NotAState:
     case Fault::OtherEmulator:
+    case Fault::UnknownLayout:
     case Fault::Damaged:
     case Fault::DamagedOrTooNew:
     case Fault::TooLarge:
@@ -98,9 +99,10 @@ std::string describe(const Failure& f)
         return file(f) + " is too short to be a state file: it has " + std::to_string(f.size) + " bytes, and position " +
                std::to_string(f.position) + " needs " + std::to_string(f.needs) + ".";
     case Fault::NotAState:
-        return file(f) + " is not a save state Velkarn can edit: it does not start like a ZSNES, Snes9x or RetroArch "
-                         "state (" + f.detail + ").";
-    case Fault::OtherEmulator: return file(f) + " is " + f.detail + ".";
+        return file(f) + " is not a save state Velkarn can edit: it does not start like a ZSNES, Snes9x, RetroArch, "
+                         "bsnes or Mesen 2 state (" + f.detail + ").";
+    case Fault::OtherEmulator:
+    case Fault::UnknownLayout: return file(f) + " is " + f.detail + ".";
     case Fault::Damaged: return file(f) + " is damaged: " + f.detail + ".";
     case Fault::DamagedOrTooNew: return file(f) + " is damaged or too new: " + f.detail + ".";
     case Fault::TooLarge:

@@ -19,24 +19,28 @@ struct Located {
     std::string_view name;
 };
 
+Result<Located> locateWith(const formats::StreamFormat& format, const ByteSource& stream)
+{
+    auto layout = format.locate(stream, {0, stream.size()});
+    if (!layout)
+        return layout.failure();
+    return Located{layout.value(), format.name};
+}
+
 // head holds the stream's first bytes, which are all the formats look at to recognise
 // themselves. The failure has no path yet.
-Result<Located> locate(const ByteSource& stream, const ByteSource& head, bool packed)
+Result<Located> locate(const ByteSource& stream, const ByteSource& head, bool packed,
+                       const std::filesystem::path& path = {})
 {
-    const Span all{0, stream.size()};
     for (const Known& known : formats::knownFormats()) {
-        if (!(packed ? known.packed : known.bare) || !known.format->recognises(head, {0, head.size()}))
-            continue;
-        auto layout = known.format->locate(stream, all);
-        if (!layout)
-            return layout.failure();
-        return Located{layout.value(), known.format->name};
+        if ((packed ? known.packed : known.bare) && known.format->recognises(head, {0, head.size()}))
+            return locateWith(*known.format, stream);
     }
     std::array<std::uint8_t, 16> start{};
     const auto first = std::span(start).first(static_cast<std::size_t>(std::min<std::int64_t>(stream.size(), 16)));
     if (!head.readAt(0, first))
         return Failure{Fault::ReadCutShort};
-    if (auto foreign = formats::foreignState(first, formats::Found::Bare))
+    if (auto foreign = formats::foreignState(first, formats::Found::Bare, path))
         return *foreign;
     return Failure{.kind = Fault::NotAState,
                    .detail = first.empty() ? "it is empty" : "it starts with " + formats::describeStart(first)};
@@ -75,14 +79,17 @@ Result<State> State::open(const std::filesystem::path& path, FieldFile::Mode mod
         if (!decoded)
             return refused(decoded.failure());
         const MemorySource stream(decoded.value().stream);
-        auto located = locate(stream, stream, true);
+        const formats::StreamFormat* inner = decoded.value().inner;
+        // A container that knows its stream's format says so; otherwise the stream does.
+        auto located = inner ? locateWith(*inner, stream) : locate(stream, stream, true);
         if (!located)
             return refused(located.failure());
-        std::string kind = std::string(located.value().name) + " (" + std::string(container->name) + ")";
+        std::string kind = inner ? std::string(container->name)
+                                 : std::string(located.value().name) + " (" + std::string(container->name) + ")";
         return State(std::move(file.value()), located.value().layout, std::move(kind), container,
                      std::move(decoded.value()));
     }
-    auto located = locate(file.value(), head, false);
+    auto located = locate(file.value(), head, false, path);
     if (!located)
         return refused(located.failure());
     return State(std::move(file.value()), located.value().layout, std::string(located.value().name), nullptr, {});

@@ -4,24 +4,23 @@
 
 namespace velkarn::savestate::formats {
 
-std::optional<Failure> foreignState(std::span<const std::uint8_t> first, Found where)
+std::optional<Failure> foreignState(std::span<const std::uint8_t> first, Found where,
+                                    const std::filesystem::path& path)
 {
-    const bool bsnes = printable(first).starts_with("BST1");
     if (where == Found::Bare) {
-        if (bsnes)
-            return Failure{.kind = Fault::OtherEmulator,
-                           .detail = "a bsnes save state (\"BST1\"), which Velkarn cannot edit: it edits ZSNES and "
-                                     "Snes9x states, and RetroArch states of a Snes9x core"};
-        return std::nullopt;
+        const bool zip = first.size() >= 4 && first[0] == 'P' && first[1] == 'K' && first[2] == 3 && first[3] == 4;
+        if (!zip)
+            return std::nullopt;
+        std::string detail = "a ZIP archive, not a save state";
+        if (path.extension() == ".bsz")
+            detail += ": standalone bsnes keeps its save states inside such a file, and Velkarn cannot edit them "
+                      "there (the libretro bsnes cores in RetroArch write states Velkarn edits)";
+        return Failure{.kind = Fault::OtherEmulator, .detail = std::move(detail)};
     }
-    if (bsnes)
-        return Failure{.kind = Fault::OtherEmulator,
-                       .detail = "a RetroArch state of a bsnes core (\"BST1\"), which Velkarn cannot edit: it edits "
-                                 "RetroArch states of a Snes9x core"};
     return Failure{.kind = Fault::OtherEmulator,
                    .detail = "a RetroArch state of a core Velkarn does not know (its state starts with \"" +
                              printable(first.first(std::min<std::size_t>(first.size(), 4))) +
-                             "\"): it edits RetroArch states of a Snes9x core"};
+                             "\"): it edits RetroArch states of a Snes9x or bsnes core"};
 }
 
 } // namespace velkarn::savestate::formats

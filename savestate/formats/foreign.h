@@ -3,6 +3,7 @@
 #include "savestate/result.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 
@@ -11,9 +12,10 @@ namespace velkarn::savestate::formats {
 // Where a state was found that no format here takes.
 enum class Found { Bare, InRetroArch };
 
-// The states of other emulators (and other RetroArch cores) that Velkarn knows by their
-// first bytes, to say whose they are instead of calling them unknown. Nothing when the
-// bytes are no state Velkarn knows of.
-[[nodiscard]] std::optional<Failure> foreignState(std::span<const std::uint8_t> first, Found where);
+// Files Velkarn knows by their first bytes but does not edit (archives, other RetroArch
+// cores), to say what they are instead of calling them unknown. Nothing when the bytes are
+// nothing Velkarn knows of; path, when given, is the file's name as the user chose it.
+[[nodiscard]] std::optional<Failure> foreignState(std::span<const std::uint8_t> first, Found where,
+                                                  const std::filesystem::path& path = {});
 
 } // namespace velkarn::savestate::formats

@@ -23,12 +23,15 @@ struct StreamFormat {
 
 // What decoding learned about how the file was packed, so it can be packed the same way.
 struct Packing {
-    std::uint32_t chunkSize = 0;
+    std::uint32_t chunkSize = 0; // RZIP
+    Bytes kept = {};             // bytes before the packed stream that a rewrite keeps as they were
 };
 
 struct Decoded {
     Bytes stream;
     Packing packing;
+    // The format of the stream when the container knows it; otherwise the stream says.
+    const StreamFormat* inner = nullptr;
 };
 
 // A compressed wrapper around a stream. decode() stops at maxDecoded bytes; encode()

@@ -1,6 +1,8 @@
 #include "formats.h"
 
+#include "bsnes.h"
 #include "gzip.h"
+#include "mesen2.h"
 #include "retroarch.h"
 #include "rzip.h"
 #include "snes9x.h"
@@ -13,13 +15,14 @@ namespace velkarn::savestate::formats {
 namespace {
 
 // Tried in this order on the first bytes. ZSNES never compresses its states.
-const std::array<Known, 3> known{{
+const std::array<Known, 4> known{{
     {&zsnes, true, false, false},
     {&retroArch, true, true, false},
     {&snes9x, true, true, true},
+    {&bsnes, true, true, true},
 }};
 
-const std::array<const ContainerFormat*, 2> packers{&gzip, &rzip};
+const std::array<const ContainerFormat*, 3> packers{&gzip, &rzip, &mesen2};
 
 } // namespace
 

@@ -55,6 +55,10 @@ execute_process(COMMAND printf "\x28\xb5\x2f\xfd\x00\x00" OUTPUT_FILE ${PREFIX}/
 execute_process(COMMAND printf "#!s9xsnp:0012\nNAM:000008:" OUTPUT_FILE ${PREFIX}/probe/Game.000)
 execute_process(COMMAND printf "#RZIPv\x01#\x00\x00\x02\x00" OUTPUT_FILE ${PREFIX}/probe/Game.state)
 execute_process(COMMAND printf "RASTATE\x01MEM " OUTPUT_FILE ${PREFIX}/probe/Game.state1)
+execute_process(COMMAND printf "MSS\x01\x01\x02\x00\x04\x00\x00\x00" OUTPUT_FILE ${PREFIX}/probe/Game.mss)
+execute_process(COMMAND printf "MSS\x01\x01\x02\x00\x04\x00\x00\x00" OUTPUT_FILE ${PREFIX}/probe/mesen-slot.state)
+execute_process(COMMAND printf "BST1F\xd7\x04\x00115.1" OUTPUT_FILE ${PREFIX}/probe/bsnes-slot.state)
+execute_process(COMMAND printf "BST1F\xd7\x04\x00115.1" OUTPUT_FILE ${PREFIX}/probe/bsnes-slot.000)
 file(WRITE ${PREFIX}/probe/zsnes-slot.000 "ZSNES Save State File V143")
 file(WRITE ${PREFIX}/probe/zsnes-slot "ZSNES Save State File V143")
 execute_process(COMMAND printf "#!s9xsnp:0012\nNAM:000008:" OUTPUT_FILE ${PREFIX}/probe/snes9x-slot.state)
@@ -66,7 +70,9 @@ foreach(pair "slot.zst=application/x-zsnes-savestate" "slot.zs3=application/x-zs
         "Game.state=application/x-retroarch-savestate" "Game.state1=application/x-retroarch-savestate"
         "zsnes-slot.000=application/x-zsnes-savestate" "zsnes-slot=application/x-zsnes-savestate"
         "snes9x-slot.state=application/x-snes9x-savestate" "snes9x-slot=application/x-snes9x-savestate"
-        "retroarch-slot.000=application/x-retroarch-savestate" "retroarch-slot=application/x-retroarch-savestate")
+        "retroarch-slot.000=application/x-retroarch-savestate" "retroarch-slot=application/x-retroarch-savestate"
+        "Game.mss=application/x-mesen-savestate" "mesen-slot.state=application/x-mesen-savestate"
+        "bsnes-slot.state=application/x-bsnes-savestate" "bsnes-slot.000=application/x-bsnes-savestate")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 type)

@@ -1,5 +1,6 @@
 // The windows on states real emulators wrote: every kind Velkarn edits shows the stored
-// values and takes an edit; another emulator's state is reported and shows nothing.
+// values and takes an edit; a state of a layout Velkarn has not measured is reported and
+// shows nothing.
 #include "editors/characters.h"
 #include "mainwindow/form1.h"
 #include "support/emulatorfiles.h"
@@ -53,57 +54,110 @@ const QStringList totalBoxes{"Text1", "Text2", "Text4"};
 const QStringList characterBoxes{"Text1", "Text2", "Text3", "Text4", "Text5", "Text6",
                              "Text7", "Text8", "Text9", "Text10", "Text11"};
 
+// A state an emulator wrote, with the frog coins and the other four characters' levels its
+// memory held (the program behind the fixtures set only Mario's block and the totals).
+struct Fixture {
+    const char* file;
+    const char* frogCoins;
+    QStringList levels; // Mallow, Geneo, Bowser, ToadStool; empty: not dumped
+};
+
+const Fixture fixtures[] = {
+    {"snes9x_sa1.state", "21845", {"85", "85", "85", "85"}},
+    {"snes9x_sa1.000", "21845", {"85", "85", "85", "85"}},
+    {"snes9x_sa1_noshot.000", "21845", {"85", "85", "85", "85"}},
+    {"retroarch_snes9x_sa1.state", "21845", {"85", "85", "85", "85"}},
+    {"retroarch_snes9x_sa1_uncompressed.state", "21845", {"85", "85", "85", "85"}},
+    // Block order: Mario, ToadStool, Bowser, Geneo, Mallow (the dumps' 7F:F800 + 20 * n).
+    {"bsnes115_sa1.state", "-256", {"0", "255", "0", "255"}},
+    {"bsnes115_fastppu_off_sa1.state", "-162", {}},
+    {"bsnes115_v115release_sa1.state", "-2551", {}},
+    {"bsnes115_2021_2025_sa1.state", "255", {}},
+    {"bsneshd_sa1.state", "5495", {}},
+    {"bsnes_mercury_accuracy_sa1.state", "17866", {}},
+    {"bsnes_mercury_balanced_sa1.state", "17866", {"200", "154", "251", "139"}},
+    {"bsnes_mercury_performance_sa1.state", "0", {}},
+    {"retroarch_bsnes115_sa1.state", "7140", {}},
+    {"retroarch_bsnes115_sa1_uncompressed.state", "255", {}},
+    {"retroarch_bsnes_balanced_sa1.state", "-16255", {}},
+    {"mesen2_sa1.mss", "-32516", {"131", "165", "178", "249"}},
+};
+
 TEST_F(EmulatorWindows, EveryKindShowsTheStoredValuesAndTakesAnEdit)
 {
-    const Bytes wram = readAll(emulatorFixture("snes9x_sa1.state.wram"));
-    const QString frog = QString::number(get(wram, savestate::Place{0x1F8B3 + 1, 2}));
-    for (const char* fixture : {"snes9x_sa1.state", "snes9x_sa1.000", "snes9x_sa1_noshot.000",
-                                "retroarch_snes9x_sa1.state", "retroarch_snes9x_sa1_uncompressed.state"}) {
-        auto form = loaded(fixture);
-        EXPECT_EQ(shown(form.get(), totalBoxes), (QStringList{"-21026", frog, "192"})) << fixture;
+    for (const Fixture& fixture : fixtures) {
+        auto form = loaded(fixture.file);
+        EXPECT_EQ(shown(form.get(), totalBoxes), (QStringList{"-21026", fixture.frogCoins, "192"})) << fixture.file;
 
         trigger(form.get(), "menucharactersmario");
         QWidget* mario = topLevel("mario");
         ASSERT_NE(mario, nullptr);
         EXPECT_EQ(shown(mario, characterBoxes), (QStringList{"30806", "90", "15525", "-26941", "190", "239", "105", "15",
                                                          "240", "52", "18"}))
-            << fixture;
+            << fixture.file;
         retype(mario, "Text8", "99");
         click(mario, "Command1");
-        EXPECT_EQ(messages.texts, QStringList{"Cheated!"}) << fixture;
+        EXPECT_EQ(messages.texts, QStringList{"Cheated!"}) << fixture.file;
         messages.texts.clear();
         mario->close();
 
         trigger(form.get(), "menucharactersmario");
         mario = topLevel("mario");
-        EXPECT_EQ(box(mario, "Text8")->text(), "99") << fixture;
+        EXPECT_EQ(box(mario, "Text8")->text(), "99") << fixture.file;
         mario->close();
 
-        // The program behind the fixtures set only Mario's block; the others hold what the
-        // emulator's memory held, 0x55 in every byte.
-        for (const char* other : {"MenuCharactersMallow", "MenuCharactersGeneo", "MenuCharactersBowser",
-                                  "MenuCharactersToadStool"}) {
-            trigger(form.get(), other);
-            QWidget* window = nullptr;
-            for (const char* name : {"mallow", "geneo", "bowser", "toadstool"})
-                window = window ? window : topLevel(name);
-            ASSERT_NE(window, nullptr) << other;
-            EXPECT_EQ(shown(window, characterBoxes), (QStringList{"21845", "85", "21845", "21845", "190", "239", "85",
-                                                              "85", "85", "85", "85"}))
-                << fixture << " " << other;
+        // Every other window opens on the file and shows its level as the emulator held it.
+        const char* items[] = {"MenuCharactersMallow", "MenuCharactersGeneo", "MenuCharactersBowser",
+                               "MenuCharactersToadStool"};
+        const char* names[] = {"mallow", "geneo", "bowser", "toadstool"};
+        for (int i = 0; i < 4; ++i) {
+            trigger(form.get(), items[i]);
+            QWidget* window = topLevel(names[i]);
+            ASSERT_NE(window, nullptr) << items[i];
+            EXPECT_EQ(box(window, "Text5")->text(), "190") << fixture.file << " " << items[i]; // the party's FP
+            if (!fixture.levels.isEmpty()) {
+                EXPECT_EQ(box(window, "Text2")->text(), fixture.levels[i]) << fixture.file << " " << items[i];
+            }
             window->close();
         }
-        EXPECT_EQ(wram[0x1F814], 0x55);
         EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
     }
 }
 
-TEST_F(EmulatorWindows, AnotherEmulatorsStateIsReportedAndShowsNothing)
+// The Snes9x core leaves every byte the program did not set at 0x55.
+TEST_F(EmulatorWindows, TheOtherCharactersShowWhatTheEmulatorsMemoryHeld)
 {
-    auto form = loaded("bsnes_mercury_balanced_sa1.state");
+    auto form = loaded("snes9x_sa1.state");
+    for (const char* other : {"MenuCharactersMallow", "MenuCharactersGeneo", "MenuCharactersBowser",
+                              "MenuCharactersToadStool"}) {
+        trigger(form.get(), other);
+        QWidget* window = nullptr;
+        for (const char* name : {"mallow", "geneo", "bowser", "toadstool"})
+            window = window ? window : topLevel(name);
+        ASSERT_NE(window, nullptr) << other;
+        EXPECT_EQ(shown(window, characterBoxes), (QStringList{"21845", "85", "21845", "21845", "190", "239", "85", "85",
+                                                          "85", "85", "85"}))
+            << other;
+        window->close();
+    }
+}
+
+TEST_F(EmulatorWindows, AStateOfAnUnmeasuredLayoutIsReportedAndShowsNothing)
+{
+    // Made by hand from bsnes v115's own state: the version text of a bsnes not measured.
+    Bytes state = readAll(emulatorFixture("bsnes115_sa1.state"));
+    std::copy_n("116\0\0", 5, state.begin() + 8);
+    const fs::path path = folder.path() / "unmeasured.state";
+    writeAll(path, state);
+    prompt.answer = QString::fromStdString(path.string());
+    auto form = std::make_unique<Form1>(messages, prompt, QString::fromStdString(folder.path().string()));
+    form->show();
+    messages.texts.clear();
+    click(form.get(), "Command1");
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].contains("is a bsnes save state")) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].contains("is a bsnes 116 state")) << messages.texts[0].toStdString();
     EXPECT_EQ(shown(form.get(), totalBoxes), (QStringList{"0", "0", "0"}));
+    EXPECT_EQ(readAll(path), state);
 }
 
 } // namespace

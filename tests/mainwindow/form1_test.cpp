@@ -207,7 +207,8 @@ TEST_F(Form1Test, LoadPicksAFileAndCancelReReadsTheCurrentOne)
     EXPECT_EQ(prompt.requests[0].nameFilters,
               (QStringList{"ZSNes SaveState Files (*.zst) (*.zs*)", "All Files (*.*) (*)",
                            "Snes9x States (*.000-*.009, *.frz) (*.00? *.frz)",
-                           "RetroArch States (*.state, *.state1-*.state9) (*.state *.state? *.state.auto)"}));
+                           "RetroArch States (*.state, *.state1-*.state9) (*.state *.state? *.state.auto)",
+                           "Mesen States (*.mss) (*.mss)"}));
     EXPECT_EQ(prompt.requests[0].selectedFilter, "ZSNes SaveState Files (*.zst) (*.zs*)");
 
     put(original, coins, 5);

@@ -30,21 +30,35 @@ const SaveField cookies = partyField(PartyField::CookiesStored);
 const SaveField marioAttack = characterField(Character::Mario, CharacterField::Attack);
 const SaveField totals[] = {coins, frogCoins, cookies};
 
-enum class Wrapping { None, Gzip, Rzip };
+enum class Wrapping { None, Gzip, Rzip, Mesen };
 
+// A state an emulator wrote, the kind Velkarn takes it for, and the frog coins its memory
+// held (the program behind the fixtures never set them).
 struct Kind {
     const char* file;
     const char* kind;
-    Wrapping wrapping;
-    std::int64_t streamStart; // where the Snes9x stream starts in the decoded bytes
+    const char* wram; // the emulator's work RAM when it wrote the state, if dumped
+    int frogCoins;
 };
 
 const Kind supported[] = {
-    {"snes9x_sa1.state", "Snes9x", Wrapping::None, 0},
-    {"snes9x_sa1.000", "Snes9x (gzip)", Wrapping::Gzip, 0},
-    {"snes9x_sa1_noshot.000", "Snes9x (gzip)", Wrapping::Gzip, 0},
-    {"retroarch_snes9x_sa1.state", "RetroArch (RZIP)", Wrapping::Rzip, 16},
-    {"retroarch_snes9x_sa1_uncompressed.state", "RetroArch", Wrapping::None, 16},
+    {"snes9x_sa1.state", "Snes9x", "snes9x_sa1.state.wram", 21845},
+    {"snes9x_sa1.000", "Snes9x (gzip)", "snes9x_sa1.state.wram", 21845},
+    {"snes9x_sa1_noshot.000", "Snes9x (gzip)", "snes9x_sa1.state.wram", 21845},
+    {"retroarch_snes9x_sa1.state", "RetroArch (RZIP)", "snes9x_sa1.state.wram", 21845},
+    {"retroarch_snes9x_sa1_uncompressed.state", "RetroArch", "snes9x_sa1.state.wram", 21845},
+    {"bsnes115_sa1.state", "bsnes", "bsnes115_sa1.state.wram", -256},
+    {"bsnes115_fastppu_off_sa1.state", "bsnes", nullptr, -162},
+    {"bsnes115_v115release_sa1.state", "bsnes", nullptr, -2551},
+    {"bsnes115_2021_2025_sa1.state", "bsnes", nullptr, 255},
+    {"bsneshd_sa1.state", "bsnes", nullptr, 5495},
+    {"bsnes_mercury_accuracy_sa1.state", "bsnes", nullptr, 17866},
+    {"bsnes_mercury_balanced_sa1.state", "bsnes", "bsnes_mercury_balanced_sa1.state.wram", 17866},
+    {"bsnes_mercury_performance_sa1.state", "bsnes", nullptr, 0},
+    {"retroarch_bsnes115_sa1.state", "RetroArch (RZIP)", nullptr, 7140},
+    {"retroarch_bsnes115_sa1_uncompressed.state", "RetroArch", nullptr, 255},
+    {"retroarch_bsnes_balanced_sa1.state", "RetroArch (RZIP)", nullptr, -16255},
+    {"mesen2_sa1.mss", "Mesen 2", "mesen2_sa1.mss.wram", -32516},
 };
 
 Bytes decode(const Bytes& file, Wrapping wrapping)
@@ -53,6 +67,7 @@ Bytes decode(const Bytes& file, Wrapping wrapping)
     case Wrapping::None: return file;
     case Wrapping::Gzip: return gunzip(file);
     case Wrapping::Rzip: return unrzip(file).stream;
+    case Wrapping::Mesen: return unmesen(file).body;
     }
     return {};
 }
@@ -89,12 +104,11 @@ protected:
 
 TEST_F(EmulatorStates, EachKindShowsTheStoredValues)
 {
-    const int frog = get(wram, Place{0x1F8B3 + 1, 2});
     for (const Kind& kind : supported) {
         const fs::path path = copy(kind.file);
         const auto state = State::open(path, FieldFile::Mode::Read);
         ASSERT_TRUE(state.ok()) << kind.file << ": " << state.error();
-        EXPECT_EQ(state.value().kind(), kind.kind);
+        EXPECT_EQ(state.value().kind(), kind.kind) << kind.file;
 
         const auto mario = readFields(path, characterBlock(Character::Mario));
         ASSERT_TRUE(mario.ok()) << mario.error();
@@ -102,8 +116,11 @@ TEST_F(EmulatorStates, EachKindShowsTheStoredValues)
             << kind.file;
         const auto party = readFields(path, totals);
         ASSERT_TRUE(party.ok()) << party.error();
-        EXPECT_EQ(party.value(), (std::vector<int>{-21026, frog, 192})) << kind.file;
+        EXPECT_EQ(party.value(), (std::vector<int>{-21026, kind.frogCoins, 192})) << kind.file;
 
+        if (!kind.wram)
+            continue;
+        const Bytes wram = readAll(emulatorFixture(kind.wram));
         const auto toadstool = readFields(path, characterBlock(Character::ToadStool));
         ASSERT_TRUE(toadstool.ok()) << toadstool.error();
         EXPECT_EQ(toadstool.value()[1], wram[0x1F814]) << kind.file; // level
@@ -124,21 +141,52 @@ struct Format {
     std::int64_t attackAt; // 7F:F806 and BW-RAM 0x30D8 in the decoded stream, counted from 1
     std::int64_t cookiesAt;
     Fault cutShort;
+    const char* dumps = nullptr; // the emulator's memory when it wrote the state: dumps + ".wram" / ".sram"
 };
 
 const Format formats[] = {
     {"Zsnes", nullptr, "ZSNES", Wrapping::None, {0xC13, 0x20000}, {0x41D34, 0x8000}, 132122, 282125, Fault::TooShort},
     {"Snes9x", "snes9x_sa1.state", "Snes9x", Wrapping::None, {0x010B97, 0x20000}, {0x030BA2, 0x8000}, 197534, 212091,
-     Fault::Damaged},
+     Fault::Damaged, "snes9x_sa1.state"},
     {"Snes9xGzip", "snes9x_sa1.000", "Snes9x (gzip)", Wrapping::Gzip, {0x010B97, 0x20000}, {0x030BA2, 0x8000}, 197534,
-     212091, Fault::Damaged},
+     212091, Fault::Damaged, "snes9x_sa1.state"},
     {"Snes9xGzipNoScreenshot", "snes9x_sa1_noshot.000", "Snes9x (gzip)", Wrapping::Gzip, {0x010B97, 0x20000},
-     {0x030BA2, 0x8000}, 197534, 212091, Fault::Damaged},
+     {0x030BA2, 0x8000}, 197534, 212091, Fault::Damaged, "snes9x_sa1.state"},
     {"RetroArchRzip", "retroarch_snes9x_sa1.state", "RetroArch (RZIP)", Wrapping::Rzip, {0x010BA7, 0x20000},
-     {0x030BB2, 0x8000}, 197550, 212107, Fault::Damaged},
+     {0x030BB2, 0x8000}, 197550, 212107, Fault::Damaged, "snes9x_sa1.state"},
     {"RetroArch", "retroarch_snes9x_sa1_uncompressed.state", "RetroArch", Wrapping::None, {0x010BA7, 0x20000},
-     {0x030BB2, 0x8000}, 197550, 212107, Fault::Damaged},
+     {0x030BB2, 0x8000}, 197550, 212107, Fault::Damaged, "snes9x_sa1.state"},
+    // bsnes v115 and bsnes-hd: work RAM at 0x284, BW-RAM 32,915 bytes before the end.
+    {"Bsnes115", "bsnes115_sa1.state", "bsnes", Wrapping::None, {0x284, 0x20000}, {0x456B3, 0x8000}, 129675, 296844,
+     Fault::Damaged, "bsnes115_sa1.state"},
+    {"Bsnes115FastPpuOff", "bsnes115_fastppu_off_sa1.state", "bsnes", Wrapping::None, {0x284, 0x20000},
+     {0x46BB8, 0x8000}, 129675, 302225, Fault::Damaged},
+    {"Bsnes115AsReleased", "bsnes115_v115release_sa1.state", "bsnes", Wrapping::None, {0x284, 0x20000},
+     {0x456B1, 0x8000}, 129675, 296842, Fault::Damaged},
+    {"Bsnes115From2021", "bsnes115_2021_2025_sa1.state", "bsnes", Wrapping::None, {0x284, 0x20000}, {0x456AF, 0x8000},
+     129675, 296840, Fault::Damaged},
+    {"BsnesHd", "bsneshd_sa1.state", "bsnes", Wrapping::None, {0x284, 0x20000}, {0x556B1, 0x8000}, 129675, 362378,
+     Fault::Damaged},
+    // bsnes-mercury: work RAM at 0x2AA3, BW-RAM 34,963 bytes before the end.
+    {"BsnesMercuryAccuracy", "bsnes_mercury_accuracy_sa1.state", "bsnes", Wrapping::None, {0x2AA3, 0x20000},
+     {0x473C9, 0x8000}, 139946, 304290, Fault::UnknownLayout},
+    {"BsnesMercuryBalanced", "bsnes_mercury_balanced_sa1.state", "bsnes", Wrapping::None, {0x2AA3, 0x20000},
+     {0x5C45D, 0x8000}, 139946, 390454, Fault::UnknownLayout, "bsnes_mercury_balanced_sa1.state"},
+    {"BsnesMercuryPerformance", "bsnes_mercury_performance_sa1.state", "bsnes", Wrapping::None, {0x2AA3, 0x20000},
+     {0x4EDE2, 0x8000}, 139946, 335547, Fault::UnknownLayout},
+    // Inside RetroArch's RASTATE, the core's stream starts 16 bytes in.
+    {"RetroArchBsnes115Rzip", "retroarch_bsnes115_sa1.state", "RetroArch (RZIP)", Wrapping::Rzip, {0x294, 0x20000},
+     {0x456C3, 0x8000}, 129691, 296860, Fault::Damaged},
+    {"RetroArchBsnes115", "retroarch_bsnes115_sa1_uncompressed.state", "RetroArch", Wrapping::None, {0x294, 0x20000},
+     {0x456C3, 0x8000}, 129691, 296860, Fault::Damaged},
+    {"RetroArchBsnesMercuryRzip", "retroarch_bsnes_balanced_sa1.state", "RetroArch (RZIP)", Wrapping::Rzip,
+     {0x2AB3, 0x20000}, {0x5C46D, 0x8000}, 139962, 390470, Fault::Damaged},
+    // Mesen 2: the entries' values in the unpacked body.
+    {"Mesen2", "mesen2_sa1.mss", "Mesen 2", Wrapping::Mesen, {580, 0x20000}, {244568, 0x8000}, 129611, 257073,
+     Fault::Damaged, "mesen2_sa1.mss"},
 };
+
+void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
 
 class FormatContract : public ::testing::TestWithParam<Format> {
 protected:
@@ -168,13 +216,22 @@ TEST_P(FormatContract, TheRegionsAreFoundWhereTheEmulatorKeepsThem)
     EXPECT_EQ(layout.bwRam, format.bwRam);
     if (!format.file)
         return; // no emulator's memory to compare with
-    // The emulator's own memory, as it held it when it wrote the state.
     const Bytes stream = decode(readAll(path), format.wrapping);
     const auto region = [&](const Span& span) {
         return Bytes(stream.begin() + span.start, stream.begin() + span.end());
     };
-    EXPECT_EQ(region(layout.workRam), readAll(emulatorFixture("snes9x_sa1.state.wram")));
-    EXPECT_EQ(region(layout.bwRam), readAll(emulatorFixture("snes9x_sa1.state.sram")));
+    // The bytes the program behind the fixtures stored: 7F:F800-7F:F80B, BW-RAM 0x0000 and 0x30D8.
+    const Bytes workRam = region(layout.workRam);
+    const Bytes bwRam = region(layout.bwRam);
+    EXPECT_EQ(Bytes(workRam.begin() + 0x1F800, workRam.begin() + 0x1F80C),
+              (Bytes{0x5A, 0xA5, 0x3C, 0xC3, 0x96, 0x69, 0x0F, 0xF0, 0x12, 0x34, 0x56, 0x78}));
+    EXPECT_EQ(Bytes(bwRam.begin(), bwRam.begin() + 4), (Bytes{0xB0, 0x00, 0x00, 0xB1}));
+    EXPECT_EQ(Bytes(bwRam.begin() + 0x30D8, bwRam.begin() + 0x30DC), (Bytes{0xC0, 0x0C, 0x1E, 0x55}));
+    if (!format.dumps)
+        return;
+    // The emulator's own memory, byte for byte, as it held it when it wrote the state.
+    EXPECT_EQ(workRam, readAll(emulatorFixture(std::string(format.dumps) + ".wram")));
+    EXPECT_EQ(bwRam, readAll(emulatorFixture(std::string(format.dumps) + ".sram")));
 }
 
 TEST_P(FormatContract, AnEditChangesExactlyItsBytesAndTheFileStaysItsKind)
@@ -215,6 +272,10 @@ TEST_P(FormatContract, AnEditChangesExactlyItsBytesAndTheFileStaysItsKind)
         if (format.wrapping == Wrapping::Gzip) {
             EXPECT_EQ(after[0], 0x1F);
             EXPECT_EQ(after[1], 0x8B);
+        }
+        if (format.wrapping == Wrapping::Mesen) {
+            // Header, screenshot and ROM name byte for byte; the body packed again.
+            EXPECT_EQ(unmesen(after).kept, unmesen(before).kept) << where;
         }
         if (format.wrapping == Wrapping::None) {
             EXPECT_EQ(after.size(), before.size()) << where;
@@ -272,30 +333,6 @@ TEST_F(EmulatorStates, ACompressedStateIsReplacedThroughItsLinkKeepingModeAndOwn
     EXPECT_EQ(folderNames(folder.path() / "saves"), std::vector<std::string>{"game.000"});
 }
 
-TEST_F(EmulatorStates, OtherEmulatorsStatesAreRefusedUntouched)
-{
-    const std::pair<const char*, const char*> refused[] = {
-        {"bsnes_mercury_accuracy_sa1.state", "is a bsnes save state (\"BST1\"), which Velkarn cannot edit"},
-        {"bsnes_mercury_balanced_sa1.state", "is a bsnes save state (\"BST1\"), which Velkarn cannot edit"},
-        {"bsnes_mercury_performance_sa1.state", "is a bsnes save state (\"BST1\"), which Velkarn cannot edit"},
-        {"retroarch_bsnes_balanced_sa1.state", "is a RetroArch state of a bsnes core (\"BST1\")"},
-    };
-    for (const auto& [name, says] : refused) {
-        const fs::path path = copy(name);
-        const Bytes before = readAll(path);
-        const auto read = readFields(path, totals);
-        ASSERT_FALSE(read.ok()) << name;
-        EXPECT_NE(read.error().find(says), std::string::npos) << read.error();
-        const BoxEdit edit{"Coins", coins, 0, "5"};
-        const auto written = writeEdits(path, totals, {&edit, 1}, true);
-        ASSERT_FALSE(written.ok()) << name;
-        EXPECT_NE(written.error().find(says), std::string::npos) << written.error();
-        EXPECT_EQ(readAll(path), before) << name;
-        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{name});
-        fs::remove(path);
-    }
-}
-
 Bytes fixture(const char* name) { return readAll(emulatorFixture(name)); }
 
 void setLittle(Bytes& bytes, std::size_t at, std::uint64_t value, int width)
@@ -305,6 +342,123 @@ void setLittle(Bytes& bytes, std::size_t at, std::uint64_t value, int width)
 }
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A Mesen 2 body with one entry's name changed, packed again.
+Bytes mesenRenaming(const std::string& from, const std::string& to)
+{
+    Unmessed state = unmesen(fixture("mesen2_sa1.mss"));
+    const Bytes name = text(from);
+    const auto at = std::search(state.body.begin(), state.body.end(), name.begin(), name.end());
+    const Bytes replacement = text(to);
+    std::copy(replacement.begin(), replacement.end(), at);
+    return mesenOf(state.kept, state.body);
+}
+
+// States of emulators Velkarn knows, in versions, settings or games it has not measured,
+// and files it knows but does not edit: each is refused by reading and by writing, says
+// what it is, and is left as it was. All but the ZIP archives are made by hand from the
+// emulators' own states.
+TEST_F(EmulatorStates, UnmeasuredLayoutsAndOtherFilesAreRefusedUntouched)
+{
+    struct Case {
+        const char* name;
+        const char* fileName;
+        std::function<Bytes()> make;
+        Fault kind;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"bsnes of another version", "slot.state",
+         [] {
+             Bytes b = fixture("bsnes115_sa1.state");
+             std::copy_n("116\0\0", 5, b.begin() + 8);
+             return b;
+         },
+         Fault::UnknownLayout,
+         "is a bsnes 116 state: Velkarn knows the states of bsnes 115, bsnes-hd 114.2 and bsnes-mercury 27, and not "
+         "where this one keeps the game's memory."},
+        {"bsnes of a length not measured", "slot.state",
+         [] {
+             Bytes b = fixture("bsnes115_sa1.state");
+             b.push_back(0);
+             setLittle(b, 4, b.size(), 4);
+             return b;
+         },
+         Fault::UnknownLayout,
+         "is a bsnes 115.1 state of 317255 bytes, a length Velkarn has not measured for the game's cartridge: it may "
+         "be another game's state, and Velkarn does not guess where it keeps the game's memory."},
+        {"bsnes of another serializer", "slot.state",
+         [] {
+             Bytes b = fixture("bsnes_mercury_balanced_sa1.state");
+             setLittle(b, 4, 26, 4);
+             return b;
+         },
+         Fault::UnknownLayout, "is a bsnes state of serializer version 26"},
+        {"bsnes-mercury of another profile", "slot.state",
+         [] {
+             Bytes b = fixture("bsnes_mercury_balanced_sa1.state");
+             std::copy_n("Turbo\0\0\0", 8, b.begin() + 584);
+             return b;
+         },
+         Fault::UnknownLayout, "is a bsnes-mercury 27 state of a profile Velkarn does not know (\"Turbo\")"},
+        {"Mesen 2 of format version 3", "slot.mss",
+         [] {
+             Bytes b = fixture("mesen2_sa1.mss");
+             setLittle(b, 7, 3, 4);
+             return b;
+         },
+         Fault::UnknownLayout, "is a Mesen 2 state of format version 3, which Velkarn does not know"},
+        {"Mesen 2 of another console", "slot.mss",
+         [] {
+             Bytes b = fixture("mesen2_sa1.mss");
+             setLittle(b, 11, 1, 4);
+             return b;
+         },
+         Fault::UnknownLayout, "is a Mesen 2 state of another console (console type 1), not of the SNES."},
+        {"Mesen 2 with an uncompressed body", "slot.mss",
+         [] {
+             Bytes b = fixture("mesen2_sa1.mss");
+             b[0xBB] = 0;
+             return b;
+         },
+         Fault::UnknownLayout, "is a Mesen 2 state with an uncompressed body, which Velkarn does not edit"},
+        {"Mesen 2 without work RAM", "slot.mss", [] { return mesenRenaming("memoryManager.workRam", "memoryManager.workRaX"); },
+         Fault::Damaged, "is damaged: its Mesen 2 state holds no work RAM (memoryManager.workRam)."},
+        {"Mesen 2 without BW-RAM", "slot.mss", [] { return mesenRenaming("cart.saveRam", "cart.saveRaX"); },
+         Fault::Damaged, "is damaged: its Mesen 2 state holds no cartridge RAM (cart.saveRam)."},
+        {"a ZIP archive named like standalone bsnes's", "Game.bsz",
+         [] { return Bytes{'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0}; }, Fault::OtherEmulator,
+         "is a ZIP archive, not a save state: standalone bsnes keeps its save states inside such a file, and Velkarn "
+         "cannot edit them there"},
+        {"another ZIP archive", "photos.zip", [] { return Bytes{'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0}; },
+         Fault::OtherEmulator, "is a ZIP archive, not a save state."},
+        {"RetroArch around an unknown core", "slot.state",
+         [] {
+             Bytes b = fixture("retroarch_bsnes115_sa1_uncompressed.state");
+             std::copy_n("XST1", 4, b.begin() + 16);
+             return b;
+         },
+         Fault::OtherEmulator,
+         "is a RetroArch state of a core Velkarn does not know (its state starts with \"XST1\"): it edits RetroArch "
+         "states of a Snes9x or bsnes core."},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = folder.path() / c.fileName;
+        const Bytes before = c.make();
+        writeAll(path, before);
+        const auto read = readFields(path, totals);
+        ASSERT_FALSE(read.ok()) << c.name;
+        EXPECT_EQ(read.failure().kind, c.kind) << c.name << ": " << read.error();
+        EXPECT_NE(read.error().find(c.says), std::string::npos) << c.name << ": " << read.error();
+        const BoxEdit edit{"Coins", coins, -21026, "5"};
+        const auto written = writeEdits(path, totals, {&edit, 1}, true);
+        ASSERT_FALSE(written.ok()) << c.name;
+        EXPECT_EQ(written.failure().kind, c.kind) << c.name;
+        EXPECT_EQ(readAll(path), before) << c.name;
+        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{c.fileName}) << c.name;
+        fs::remove(path);
+    }
+}
 
 TEST_F(EmulatorStates, DamagedFilesAreRefusedAndNothingIsWritten)
 {
@@ -354,6 +508,31 @@ TEST_F(EmulatorStates, DamagedFilesAreRefusedAndNothingIsWritten)
         {"Snes9x stream cut inside a header", "snes9x_sa1.state",
          [](Bytes& b) { b.resize(0x010B97 - 5); },
          "is damaged: its Snes9x stream ends inside a block header"},
+        {"bsnes length field that lies", "bsnes115_sa1.state",
+         [](Bytes& b) { setLittle(b, 4, 317000, 4); },
+         "is damaged: its bsnes header gives a length of 317000 bytes, and the state has 317254"},
+        {"bsnes cut inside its header", "bsnes115_sa1.state",
+         [](Bytes& b) { b.resize(300); },
+         "is damaged: its bsnes header is cut short"},
+        {"truncated Mesen 2 body", "mesen2_sa1.mss",
+         [](Bytes& b) { b.resize(b.size() - 100); },
+         "is damaged: its Mesen 2 body runs past the end of the file"},
+        {"Mesen 2 body longer than it says", "mesen2_sa1.mss",
+         [](Bytes& b) { setLittle(b, 0xBC, 354651, 4); },
+         "is damaged: its compressed data unpacks to more than it says"},
+        {"Mesen 2 body shorter than it says", "mesen2_sa1.mss",
+         [](Bytes& b) { setLittle(b, 0xBC, 354653, 4); },
+         "is damaged: its Mesen 2 body does not unpack to the length it gives"},
+        {"Mesen 2 body claiming more than it can pack", "mesen2_sa1.mss",
+         [](Bytes& b) { setLittle(b, 0xBC, 0xFFFFFFFF, 4); },
+         "is damaged: its Mesen 2 body claims 4294967295 bytes, more than its 308574 packed bytes can hold"},
+        {"Mesen 2 entry running past the body's end", nullptr,
+         [](Bytes& b) {
+             Unmessed state = unmesen(fixture("mesen2_sa1.mss"));
+             setLittle(state.body, 576, 0x7FFFFFFF, 4); // memoryManager.workRam's size
+             b = mesenOf(state.kept, state.body);
+         },
+         "is damaged: its Mesen 2 entry \"memoryManager.workRam\" runs past the end of the state"},
         {"RetroArch core state running past the end", "retroarch_snes9x_sa1_uncompressed.state",
          [](Bytes& b) { setLittle(b, 12, 0xFFFFFFFF, 4); },
          "is damaged: its RetroArch block \"MEM \" runs past the end of the file"},

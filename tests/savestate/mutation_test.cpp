@@ -85,23 +85,39 @@ void exercise(const fs::path& path)
     EXPECT_EQ(readFields(path, totals).value()[0], 12);
 }
 
+Bytes fixture(const char* name) { return readAll(emulatorFixture(name)); }
+
+const Bytes& mesenKept()
+{
+    static const Bytes kept = unmesen(fixture("mesen2_sa1.mss")).kept;
+    return kept;
+}
+
 struct Seed {
     const char* name;
-    const char* fixture;
+    Bytes (*original)();
     int rounds;
     Bytes (*wrap)(const Bytes&); // mutations inside the compression, when given
 };
 
 const Seed seeds[] = {
-    {"Snes9xStream", "snes9x_sa1.state", 400, nullptr},
-    {"RetroArch", "retroarch_snes9x_sa1_uncompressed.state", 300, nullptr},
-    {"GzipFile", "snes9x_sa1.000", 300, nullptr},
-    {"RzipFile", "retroarch_snes9x_sa1.state", 300, nullptr},
-    {"Bsnes", "bsnes_mercury_balanced_sa1.state", 100, nullptr},
-    {"StreamInsideGzip", "snes9x_sa1.state", 60, [](const Bytes& b) { return gzipOf(b); }},
-    {"RetroArchInsideRzip", "retroarch_snes9x_sa1_uncompressed.state", 60,
+    {"Snes9xStream", [] { return fixture("snes9x_sa1.state"); }, 400, nullptr},
+    {"RetroArch", [] { return fixture("retroarch_snes9x_sa1_uncompressed.state"); }, 300, nullptr},
+    {"GzipFile", [] { return fixture("snes9x_sa1.000"); }, 300, nullptr},
+    {"RzipFile", [] { return fixture("retroarch_snes9x_sa1.state"); }, 300, nullptr},
+    {"BsnesMercury", [] { return fixture("bsnes_mercury_balanced_sa1.state"); }, 100, nullptr},
+    {"StreamInsideGzip", [] { return fixture("snes9x_sa1.state"); }, 60, [](const Bytes& b) { return gzipOf(b); }},
+    {"RetroArchInsideRzip", [] { return fixture("retroarch_snes9x_sa1_uncompressed.state"); }, 60,
      [](const Bytes& b) { return rzipOf(b, 131072); }},
+    {"Bsnes115", [] { return fixture("bsnes115_sa1.state"); }, 200, nullptr},
+    {"RetroArchBsnesInsideRzip", [] { return fixture("retroarch_bsnes115_sa1_uncompressed.state"); }, 60,
+     [](const Bytes& b) { return rzipOf(b, 131072); }},
+    {"Mesen2File", [] { return fixture("mesen2_sa1.mss"); }, 200, nullptr},
+    {"Mesen2Body", [] { return unmesen(fixture("mesen2_sa1.mss")).body; }, 100,
+     [](const Bytes& b) { return mesenOf(mesenKept(), b); }},
 };
+
+void PrintTo(const Seed& seed, std::ostream* out) { *out << seed.name; }
 
 class Mutations : public ::testing::TestWithParam<Seed> {};
 
@@ -112,7 +128,7 @@ TEST_P(Mutations, NoStateCrashesTheDecoders)
     TempFolder folder("/dev/shm");
     const fs::path path = folder.file("mutant");
     const Seed& seed = GetParam();
-    const Bytes original = readAll(emulatorFixture(seed.fixture));
+    const Bytes original = seed.original();
     std::mt19937 random(20261213);
     for (int round = 0; round < seed.rounds; ++round) {
         Bytes mutant = mutate(original, random);

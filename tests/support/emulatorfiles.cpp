@@ -84,6 +84,39 @@ Unrzipped unrzip(const Bytes& file)
     return result;
 }
 
+Unmessed unmesen(const Bytes& file)
+{
+    if (file.size() < 35 || std::memcmp(file.data(), "MSS", 3) != 0 || little(file, 7, 4) != 4)
+        throw std::runtime_error("not a Mesen 2 state of format 4");
+    std::size_t at = 35 + static_cast<std::size_t>(little(file, 31, 4)); // after the screenshot
+    at += 4 + static_cast<std::size_t>(little(file, at, 4));            // after the ROM's name
+    if (at + 9 > file.size() || file[at] != 1)
+        throw std::runtime_error("no compressed body");
+    const auto unpacked = static_cast<std::size_t>(little(file, at + 1, 4));
+    const auto packed = static_cast<std::size_t>(little(file, at + 5, 4));
+    if (at + 9 + packed != file.size())
+        throw std::runtime_error("the body is not the file's end");
+    Unmessed result{Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at)), {}};
+    if (inflateOne(file.data() + at + 9, packed, MAX_WBITS, result.body) != packed || result.body.size() != unpacked)
+        throw std::runtime_error("the body's lengths do not add up");
+    return result;
+}
+
+Bytes mesenOf(const Bytes& kept, const Bytes& body)
+{
+    uLongf packedSize = compressBound(body.size());
+    Bytes packed(packedSize);
+    compress2(packed.data(), &packedSize, body.data(), body.size(), Z_BEST_SPEED);
+    Bytes out = kept;
+    out.push_back(1);
+    for (const std::uint64_t v : {std::uint64_t{body.size()}, std::uint64_t{packedSize}}) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    out.insert(out.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
+    return out;
+}
+
 Bytes gzipOf(const Bytes& stream)
 {
     z_stream z{};

@@ -24,6 +24,16 @@ struct Unrzipped {
 // the sizes adding up to the total in the header.
 [[nodiscard]] Unrzipped unrzip(const Bytes& file);
 
+// Mesen 2's .mss, format version 4: everything before the body kept as it is, and the
+// body unpacked; the sizes must add up and the body must be the file's end.
+struct Unmessed {
+    Bytes kept;
+    Bytes body;
+};
+[[nodiscard]] Unmessed unmesen(const Bytes& file);
+// The file again around a body, packed at zlib's fastest level as Mesen 2 packs it.
+[[nodiscard]] Bytes mesenOf(const Bytes& kept, const Bytes& body);
+
 // Encoders for hand-made files, written apart from the program's too.
 [[nodiscard]] Bytes gzipOf(const Bytes& stream);
 // RZIP version 1 with that chunk size; pieces, when given, are the sizes the stream is cut

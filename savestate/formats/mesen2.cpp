@@ -1,0 +1,174 @@
+#include "mesen2.h"
+
+#include "zlibstream.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace velkarn::savestate::formats {
+
+namespace {
+
+constexpr std::string_view magic = "MSS";
+constexpr std::uint32_t formatVersion = 4;
+constexpr std::uint32_t snes = 0;
+constexpr std::string_view workRamEntry = "memoryManager.workRam";
+constexpr std::string_view saveRamEntry = "cart.saveRam";
+// No entry name comes near it; a longer one is a damaged body, not a name.
+constexpr std::size_t longestName = 1024;
+
+bool recognises(const ByteSource& file) { return file.startsWith(0, magic); }
+
+Failure unknownLayout(std::string detail) { return Failure{.kind = Fault::UnknownLayout, .detail = std::move(detail)}; }
+
+// Reads the file front to back; every length is checked against what is left.
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    [[nodiscard]] bool has(std::size_t count) const { return bytes_.size() - at_ >= count; }
+    std::uint32_t u32()
+    {
+        const auto value = static_cast<std::uint32_t>(littleEndian(bytes_.subspan(at_, 4)));
+        at_ += 4;
+        return value;
+    }
+    std::uint8_t u8() { return bytes_[at_++]; }
+    void skip(std::size_t count) { at_ += count; }
+    [[nodiscard]] std::size_t at() const { return at_; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+};
+
+Result<Layout> locateBody(const ByteSource& body, Span within)
+{
+    std::optional<Span> workRam;
+    std::optional<Span> saveRam;
+    std::int64_t at = within.start;
+    std::vector<std::uint8_t> name;
+    while (at < within.end()) {
+        // The name runs to its NUL.
+        name.clear();
+        std::uint8_t c = 0;
+        for (;;) {
+            if (at >= within.end() || name.size() > longestName || !body.readAt(at, std::span(&c, 1)))
+                return damaged("its Mesen 2 state has a malformed entry name at byte " + std::to_string(at));
+            ++at;
+            if (c == 0)
+                break;
+            name.push_back(c);
+        }
+        std::array<std::uint8_t, 4> size{};
+        if (within.end() - at < 4 || !body.readAt(at, size))
+            return damaged("its Mesen 2 state ends inside the entry \"" + printable(name) + "\"");
+        at += 4;
+        const auto length = static_cast<std::int64_t>(littleEndian(size));
+        if (length > within.end() - at)
+            return damaged("its Mesen 2 entry \"" + printable(name) + "\" runs past the end of the state");
+        const std::string_view key(reinterpret_cast<const char*>(name.data()), name.size());
+        if (key == workRamEntry && !workRam)
+            workRam = Span{at, length};
+        else if (key == saveRamEntry && !saveRam)
+            saveRam = Span{at, length};
+        at += length;
+    }
+    if (!workRam)
+        return damaged("its Mesen 2 state holds no work RAM (" + std::string(workRamEntry) + ")");
+    if (workRam->length < workRamSize)
+        return damaged("its Mesen 2 work RAM (" + std::string(workRamEntry) + ") holds " +
+                       std::to_string(workRam->length) + " bytes instead of " + std::to_string(workRamSize));
+    if (!saveRam)
+        return damaged("its Mesen 2 state holds no cartridge RAM (" + std::string(saveRamEntry) + ")");
+    // The entry holds the cartridge's whole save RAM; the game's BW-RAM is its start.
+    return Layout{{workRam->start, workRamSize}, {saveRam->start, std::min(saveRam->length, bwRamSize)}};
+}
+
+bool neverBare(const ByteSource&, Span) { return false; }
+
+const StreamFormat body{"Mesen 2", neverBare, locateBody};
+
+Result<Decoded> decode(const ByteSource& file)
+{
+    auto whole = readWhole(file);
+    if (!whole)
+        return whole.failure();
+    const Bytes& in = whole.value();
+    Reader read(in);
+    constexpr std::size_t fixedHeader = 3 + 4 + 4 + 4;
+    if (!read.has(fixedHeader))
+        return damaged("its Mesen 2 header is cut short");
+    read.skip(magic.size());
+    read.u32(); // the emulator's version: any that wrote format 4
+    const std::uint32_t format = read.u32();
+    if (format != formatVersion)
+        return unknownLayout("a Mesen 2 state of format version " + std::to_string(format) +
+                             ", which Velkarn does not know: it edits format version 4, as Mesen 2.1 writes it");
+    const std::uint32_t console = read.u32();
+    if (console != snes)
+        return unknownLayout("a Mesen 2 state of another console (console type " + std::to_string(console) +
+                             "), not of the SNES");
+    // The screenshot: frame buffer size, width, height, scale, then its zlib data.
+    if (!read.has(5 * 4))
+        return damaged("its Mesen 2 header is cut short");
+    read.skip(4 * 4);
+    const std::uint32_t screenshot = read.u32();
+    if (!read.has(screenshot))
+        return damaged("its Mesen 2 screenshot runs past the end of the file");
+    read.skip(screenshot);
+    if (!read.has(4))
+        return damaged("its Mesen 2 header is cut short");
+    const std::uint32_t nameLength = read.u32();
+    if (!read.has(nameLength))
+        return damaged("its Mesen 2 ROM name runs past the end of the file");
+    read.skip(nameLength);
+    const std::size_t bodyStart = read.at();
+    if (!read.has(1 + 4 + 4))
+        return damaged("its Mesen 2 header is cut short");
+    if (read.u8() != 1)
+        return unknownLayout("a Mesen 2 state with an uncompressed body, which Velkarn does not edit: it edits the "
+                             "compressed states Mesen 2 writes by default");
+    const std::uint32_t unpacked = read.u32();
+    const std::uint32_t packed = read.u32();
+    if (!read.has(packed))
+        return damaged("its Mesen 2 body runs past the end of the file");
+    if (read.at() + packed != in.size())
+        return damaged("it has " + std::to_string(in.size() - read.at() - packed) + " bytes after its Mesen 2 body");
+    if (static_cast<std::size_t>(unpacked) > mostUnpacked(packed))
+        return damaged("its Mesen 2 body claims " + std::to_string(unpacked) + " bytes, more than its " +
+                       std::to_string(packed) + " packed bytes can hold");
+
+    Decoded decoded;
+    decoded.inner = &body;
+    decoded.packing.kept.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(bodyStart));
+    decoded.stream.reserve(unpacked);
+    std::size_t consumed = 0;
+    if (auto inflated = inflateInto(std::span(in).subspan(read.at(), packed), Wrapper::Zlib, unpacked,
+                                    decoded.stream, consumed);
+        !inflated)
+        return inflated.failure();
+    if (consumed != packed || decoded.stream.size() != unpacked)
+        return damaged("its Mesen 2 body does not unpack to the length it gives");
+    return decoded;
+}
+
+Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packing)
+{
+    auto packed = deflateAll(stream, Wrapper::Zlib);
+    if (!packed)
+        return packed;
+    Bytes out = packing.kept;
+    out.push_back(1);
+    appendLittleEndian(out, stream.size(), 4);
+    appendLittleEndian(out, packed.value().size(), 4);
+    out.insert(out.end(), packed.value().begin(), packed.value().end());
+    return out;
+}
+
+} // namespace
+
+const ContainerFormat mesen2{"Mesen 2", recognises, decode, encode};
+
+} // namespace velkarn::savestate::formats
