@@ -75,9 +75,24 @@ std::uint64_t little(const Bytes& b, std::size_t at, int width)
     return v;
 }
 
-Bytes bareDecode(const Bytes& file, bool rzip)
+enum class Packing { Gzip, Rzip, Mesen };
+
+// Where a Mesen 2 state's body begins: after the fixed header, the screenshot and the ROM's name.
+std::size_t mesenBody(const Bytes& file)
 {
-    if (!rzip) {
+    const std::size_t name = 35 + little(file, 31, 4);
+    return name + 4 + little(file, name, 4);
+}
+
+Bytes bareDecode(const Bytes& file, Packing packing)
+{
+    if (packing == Packing::Mesen) {
+        const std::size_t body = mesenBody(file);
+        Bytes out(little(file, body + 1, 4));
+        inflateKnown(file.data() + body + 9, little(file, body + 5, 4), MAX_WBITS, out.data(), out.size());
+        return out;
+    }
+    if (packing == Packing::Gzip) {
         Bytes out(little(file, file.size() - 4, 4)); // gzip keeps the size in its last four bytes
         inflateKnown(file.data(), file.size(), 16 + MAX_WBITS, out.data(), out.size());
         return out;
@@ -93,9 +108,20 @@ Bytes bareDecode(const Bytes& file, bool rzip)
     return out;
 }
 
-Bytes bareEncode(const Bytes& stream, bool rzip)
+Bytes bareEncode(const Bytes& stream, Packing packing, const Bytes& original)
 {
-    if (!rzip)
+    if (packing == Packing::Mesen) {
+        const std::size_t body = mesenBody(original);
+        Bytes out(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(body) + 1);
+        const Bytes packed = deflateAll(stream, MAX_WBITS);
+        for (const std::uint64_t v : {std::uint64_t{stream.size()}, std::uint64_t{packed.size()}}) {
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+        out.insert(out.end(), packed.begin(), packed.end());
+        return out;
+    }
+    if (packing == Packing::Gzip)
         return deflateAll(stream, 16 + MAX_WBITS);
     Bytes out{'#', 'R', 'Z', 'I', 'P', 'v', 1, '#'};
     const auto put = [&](std::uint64_t v, int width) {
@@ -158,22 +184,26 @@ int main(int argc, char** argv)
     const CharacterBlock mario = characterBlock(Character::Mario);
     const SaveField attack = characterField(Character::Mario, CharacterField::Attack);
     std::printf("| state | command | Velkarn | floor | ratio |\n|---|---|---|---|---|\n");
-    for (const auto& [name, label, rzip] : {std::tuple{"snes9x_sa1.000", "Snes9x gzip (with screenshot)", false},
-                                           std::tuple{"retroarch_snes9x_sa1.state", "RetroArch RZIP", true}}) {
+    for (const auto& [name, label, packing] :
+         {std::tuple{"snes9x_sa1.000", "Snes9x gzip (with screenshot)", Packing::Gzip},
+          std::tuple{"retroarch_snes9x_sa1.state", "RetroArch RZIP", Packing::Rzip},
+          std::tuple{"retroarch_bsnes115_sa1.state", "RetroArch RZIP (bsnes core)", Packing::Rzip},
+          std::tuple{"mesen2_sa1.mss", "Mesen 2", Packing::Mesen}}) {
         const fs::path path = work / name;
         fs::copy_file(fixtures / name, path, fs::copy_options::overwrite_existing);
         std::vector<double> reads, readFloors, edits, editFloors;
         int shown = readFields(path, mario).value()[7];
         for (int round = 0; round < rounds; ++round) {
             // Alternate, so neither side always runs on a warmer cache.
-            readFloors.push_back(millisecondsOf([&] { (void)bareDecode(readFile(path), rzip); }));
+            readFloors.push_back(millisecondsOf([&] { (void)bareDecode(readFile(path), packing); }));
             reads.push_back(millisecondsOf([&] {
                 if (!readFields(path, mario))
                     std::fprintf(stderr, "read failed\n");
             }));
             editFloors.push_back(millisecondsOf([&] {
-                Bytes stream = bareDecode(readFile(path), rzip);
-                bareReplace(path, bareEncode(stream, rzip));
+                const Bytes file = readFile(path);
+                Bytes stream = bareDecode(file, packing);
+                bareReplace(path, bareEncode(stream, packing, file));
             }));
             const int next = shown == 15 ? 99 : 15;
             const BoxEdit edit{"Mario Attack", attack, shown, std::to_string(next)};

@@ -48,19 +48,25 @@ Result<Layout> locateBody(const ByteSource& body, Span within)
     std::optional<Span> workRam;
     std::optional<Span> saveRam;
     std::int64_t at = within.start;
-    std::vector<std::uint8_t> name;
+    std::array<std::uint8_t, longestName + 1> buffer{};
     while (at < within.end()) {
-        // The name runs to its NUL.
-        name.clear();
-        std::uint8_t c = 0;
-        for (;;) {
-            if (at >= within.end() || name.size() > longestName || !body.readAt(at, std::span(&c, 1)))
-                return damaged("its Mesen 2 state has a malformed entry name at byte " + std::to_string(at));
-            ++at;
-            if (c == 0)
+        // The name runs to its NUL: a short look first, as names are short, then a longer one.
+        std::optional<std::span<const std::uint8_t>> found;
+        for (const std::size_t look : {std::size_t{64}, buffer.size()}) {
+            const auto seen = std::span(buffer).first(
+                static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(look), within.end() - at)));
+            if (!body.readAt(at, seen))
                 break;
-            name.push_back(c);
+            const auto end = std::find(seen.begin(), seen.end(), std::uint8_t{0});
+            if (end != seen.end()) {
+                found = std::span(seen.begin(), end);
+                break;
+            }
         }
+        if (!found)
+            return damaged("its Mesen 2 state has a malformed entry name at byte " + std::to_string(at));
+        const std::span<const std::uint8_t> name = *found;
+        at += static_cast<std::int64_t>(name.size()) + 1;
         std::array<std::uint8_t, 4> size{};
         if (within.end() - at < 4 || !body.readAt(at, size))
             return damaged("its Mesen 2 state ends inside the entry \"" + printable(name) + "\"");
