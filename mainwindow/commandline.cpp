@@ -1,0 +1,99 @@
+#include "commandline.h"
+
+#include "savestate/script.h"
+#include "toolkit/paths.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace velkarn::mainwindow {
+
+namespace {
+
+QString fieldList()
+{
+    QStringList party;
+    QStringList perCharacter;
+    for (const auto& named : savestate::script::namedFields()) {
+        const QString name = QString::fromStdString(named.name);
+        if (!name.contains(QLatin1Char('.')))
+            party << name;
+        else if (name.startsWith(QLatin1String("mario.")))
+            perCharacter << name.mid(6) + (named.writable ? QString() : QStringLiteral(" (shown, never written)"));
+    }
+    return QStringLiteral("Fields: %1; and for each of mario, mallow, geneo, bowser, toadstool (as in mario.level): %2.")
+        .arg(party.join(QLatin1String(", ")), perCharacter.join(QLatin1String(", ")));
+}
+
+int usageError(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    return savestate::script::BadUsage;
+}
+
+int finish(const savestate::script::Output& output)
+{
+    std::fputs(output.out.c_str(), stdout);
+    std::fputs(output.err.c_str(), stderr);
+    return output.code;
+}
+
+} // namespace
+
+Start readCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Edit the coins, frog coins, cookies and party stats of a Super Mario RPG save state.\n\n"
+                       "From a script: --show FILE prints every field; --set NAME=VALUE ... FILE writes them.\n%1\n"
+                       "Exit codes: 0 done, 1 bad usage, 2 bad value, 3 file refused, 4 write failed.")
+            .arg(fieldList()));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption show(QStringLiteral("show"), QStringLiteral("Print every field of FILE and exit."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --show: print JSON."));
+    const QCommandLineOption set(QStringLiteral("set"),
+                                 QStringLiteral("Write VALUE to the field NAME of FILE (repeat for more) and exit."),
+                                 QStringLiteral("NAME=VALUE"));
+    const QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("With --set: copy FILE to FILE.bak first."));
+    parser.addOptions({show, json, set, backup});
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The save state to open."),
+                                 QStringLiteral("[FILE]"));
+    parser.process(arguments);
+
+    const QStringList files = parser.positionalArguments();
+    // One file is edited at a time; a second name is a mistake to point out, not to drop.
+    if (files.size() > 1)
+        return {usageError(QStringLiteral("Unexpected argument '%1': velkarn opens one FILE.").arg(files.at(1))), {}};
+    const QString file = files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
+
+    const bool showing = parser.isSet(show);
+    const bool setting = parser.isSet(set);
+    if (showing && setting)
+        return {usageError(QStringLiteral("--show and --set cannot go together.")), {}};
+    if (parser.isSet(json) && !showing)
+        return {usageError(QStringLiteral("--json goes with --show.")), {}};
+    if (parser.isSet(backup) && !setting)
+        return {usageError(QStringLiteral("--backup goes with --set.")), {}};
+    if ((showing || setting) && file.isEmpty())
+        return {usageError(QStringLiteral("--%1 needs a FILE.").arg(showing ? QStringLiteral("show") : QStringLiteral("set"))),
+                {}};
+    if (showing)
+        return {finish(savestate::script::show(toolkit::localPath(file), parser.isSet(json))), {}};
+    if (setting) {
+        std::vector<std::pair<std::string, std::string>> assignments;
+        for (const QString& pair : parser.values(set)) {
+            const qsizetype equals = pair.indexOf(QLatin1Char('='));
+            if (equals <= 0)
+                return {usageError(QStringLiteral("--set takes NAME=VALUE, not '%1'.").arg(pair)), {}};
+            assignments.emplace_back(pair.left(equals).toStdString(), pair.mid(equals + 1).toStdString());
+        }
+        return {finish(savestate::script::set(toolkit::localPath(file), assignments, parser.isSet(backup))), {}};
+    }
+    return {std::nullopt, file};
+}
+
+} // namespace velkarn::mainwindow

@@ -1,0 +1,131 @@
+// The command line's work without windows: every field shown as a table and as JSON, fields
+// set with the windows' rules, and each refusal with its exit code and the file untouched.
+#include "savestate/script.h"
+#include "savestate/wholefile.h"
+#include "support/emulatorfiles.h"
+#include "support/statefile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace velkarn::savestate;
+using namespace velkarn::testing;
+namespace fs = std::filesystem;
+
+class Script : public ::testing::Test {
+protected:
+    fs::path copy(const char* fixture)
+    {
+        const fs::path path = folder.path() / fixture;
+        fs::copy_file(emulatorFixture(fixture), path);
+        fs::permissions(path, fs::perms(0644));
+        return path;
+    }
+    TempFolder folder;
+};
+
+const std::string others = R"({"experience": 21845, "level": 85, "hp": 21845, "max-hp": 21845, "agility": 85, )"
+                           R"("attack": 85, "defense": 85, "magic-defense": 85, "magic-power": 85})";
+
+TEST_F(Script, ShowsEveryFieldAsATableAndAsJson)
+{
+    const fs::path path = copy("snes9x_sa1.state");
+    const script::Output table = script::show(path, false);
+    EXPECT_EQ(table.code, 0);
+    EXPECT_EQ(table.err, "");
+    EXPECT_EQ(table.out, "coins             -21026\n"
+                         "frog-coins         21845\n"
+                         "cookies              192\n"
+                         "fp                   190\n"
+                         "max-fp               239\n"
+                         "\n"
+                         "                   mario    mallow     geneo    bowser toadstool\n"
+                         "experience         30806     21845     21845     21845     21845\n"
+                         "level                 90        85        85        85        85\n"
+                         "hp                 15525     21845     21845     21845     21845\n"
+                         "max-hp            -26941     21845     21845     21845     21845\n"
+                         "agility              105        85        85        85        85\n"
+                         "attack                15        85        85        85        85\n"
+                         "defense              240        85        85        85        85\n"
+                         "magic-defense         52        85        85        85        85\n"
+                         "magic-power           18        85        85        85        85\n");
+
+    const script::Output json = script::show(path, true);
+    EXPECT_EQ(json.code, 0);
+    EXPECT_EQ(json.out, R"({"coins": -21026, "frog-coins": 21845, "cookies": 192, "fp": 190, "max-fp": 239, )"
+                        R"("mario": {"experience": 30806, "level": 90, "hp": 15525, "max-hp": -26941, "agility": 105, )"
+                        R"("attack": 15, "defense": 240, "magic-defense": 52, "magic-power": 18}, )"
+                        R"("mallow": )" + others + R"(, "geneo": )" + others + R"(, "bowser": )" + others +
+                            R"(, "toadstool": )" + others + "}\n");
+}
+
+TEST_F(Script, SetWritesExactlyTheNamedFieldsWithTheWindowsRules)
+{
+    struct Case {
+        const char* fixture;
+        Bytes (*decode)(const Bytes&);
+        std::vector<std::int64_t> changed; // positions in the decoded stream, from 1
+    };
+    const Case cases[] = {
+        {"bsnes115_sa1.state", [](const Bytes& b) { return b; }, {129689, 129755, 129844, 129845, 296844}},
+        {"retroarch_snes9x_sa1.state", [](const Bytes& b) { return unrzip(b).stream; },
+         {197564, 197630, 197719, 197720, 212107}},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = copy(c.fixture);
+        const Bytes before = c.decode(readAll(path));
+        // Coins, Mallow's attack, ToadStool's level and the cookies; 12.5 rounds to 12.
+        const script::Output output = script::set(
+            path, {{"coins", "1000"}, {"mallow.attack", "12.5"}, {"toadstool.level", "99"}, {"cookies", "3"}}, true);
+        EXPECT_EQ(output.code, 0) << output.err;
+        EXPECT_EQ(output.err, "");
+        const Bytes after = c.decode(readAll(path));
+        EXPECT_EQ(changedPositions(before, after), c.changed) << c.fixture;
+        EXPECT_EQ(c.decode(readAll(backupPath(path))), before) << c.fixture;
+        const std::string json = script::show(path, true).out;
+        EXPECT_NE(json.find(R"("coins": 1000,)"), std::string::npos) << json;
+        EXPECT_NE(json.find(R"("cookies": 3,)"), std::string::npos) << json;
+    }
+}
+
+TEST_F(Script, EachRefusalHasItsExitCodeAndLeavesTheFile)
+{
+    const fs::path path = copy("snes9x_sa1.000");
+    const Bytes before = readAll(path);
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> set;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{{"gold", "5"}}, 1, "There is no field \"gold\"; velkarn --help lists them.\n"},
+        {{{"coins", "5"}, {"coins", "6"}}, 1, "The field coins is set twice.\n"},
+        {{{"mario.experience", "5"}}, 2, "mario.experience is shown, never written.\n"},
+        {{{"cookies", "256"}}, 2, "cookies: \"256\" is out of range. Enter a whole number from 0 to 255.\n"},
+        {{{"coins", "many"}}, 2, "coins: \"many\" is not a number. Enter a whole number from -32768 to 32767.\n"},
+        {{{"coins", ""}}, 2, "coins: The box is empty. Enter a whole number from -32768 to 32767.\n"},
+    };
+    for (const Case& c : cases) {
+        const script::Output output = script::set(path, c.set, true);
+        EXPECT_EQ(output.code, c.code) << c.says;
+        EXPECT_EQ(output.err, c.says);
+        EXPECT_EQ(output.out, "");
+        EXPECT_EQ(readAll(path), before) << c.says;
+        EXPECT_FALSE(fs::exists(backupPath(path))) << c.says;
+    }
+
+    // A file that is not a state: refused, code 3, for showing and for setting.
+    const fs::path text = folder.path() / "notes.txt";
+    writeAll(text, Bytes{'h', 'i', '\n'});
+    const script::Output shown = script::show(text, false);
+    EXPECT_EQ(shown.code, 3);
+    EXPECT_EQ(shown.err, "The file \"" + text.string() +
+                             "\" is not a save state Velkarn can edit: it does not start like a ZSNES, Snes9x, "
+                             "RetroArch, bsnes or Mesen 2 state (it starts with the bytes 68 69 0A).\n");
+    EXPECT_EQ(script::set(text, {{"coins", "5"}}, false).code, 3);
+    EXPECT_EQ(readAll(text), (Bytes{'h', 'i', '\n'}));
+    EXPECT_EQ(script::show(folder.path() / "gone.000", true).code, 3);
+}
+
+} // namespace
