@@ -5,6 +5,7 @@
 #include "editors/characterwindow.h"
 #include "editors/fieldboxes.h"
 #include "module1.h"
+#include "statefolders.h"
 #include "presentation/about.h"
 #include "presentation/alldec.h"
 #include "presentation/readablelabels.h"
@@ -66,7 +67,6 @@ constexpr toolkit::TwipsRect saveButton{1440, 1320, 1215, 255};
 // Below the window's height on purpose: the path is kept out of sight.
 constexpr toolkit::TwipsRect pathBox{240, 3840, 5895, 285};
 
-const QString initialFolder = QStringLiteral("C:\\Zorvin Halbrek\\Snes\\Zsnes 9.41\\Games\\");
 // The kind of a file is decided by what it holds; these entries only narrow the list.
 const QString fileFilter = QStringLiteral("ZSNes SaveState Files (*.zst)|*.zs*|All Files (*.*)|*.*"
                                           "|Snes9x States (*.000-*.009, *.frz)|*.00?;*.frz"
@@ -206,7 +206,6 @@ bool Form1::backupOption() const { return menufilebackup->isChecked(); }
 
 void Form1::Form_Load()
 {
-    CommonDialog1.setInitDir(initialFolder);
     CommonDialog1.setFilter(fileFilter);
     // A file named on the command line wins over the remembered one, so Save can never
     // reach a file the user did not name.
@@ -277,6 +276,11 @@ void Form1::Command1_Click()
 {
     if (!takesCommands())
         return;
+    // Without a current file the dialog opens where the emulators keep their states, looked
+    // up anew each time, as a folder may appear while Velkarn runs.
+    const QList<toolkit::Shortcut> folders = existingStateFolders();
+    CommonDialog1.setShortcuts(folders);
+    CommonDialog1.setInitDir(folders.isEmpty() ? QString() : folders.first().folder);
     CommonDialog1.ShowOpen(this);
     makeCurrent(CommonDialog1.FileName());
 }

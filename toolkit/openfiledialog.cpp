@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QUrl>
 
 namespace velkarn::toolkit {
 
@@ -16,6 +19,45 @@ QString portablePattern(const QString& patterns)
     for (const QString& pattern : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         portable.append(pattern.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : pattern.trimmed());
     return portable.join(QLatin1Char(' '));
+}
+
+// Qt's side bar names a folder by its last part ("states", twice), and names it so again
+// whenever the folder model refreshes; the labels are put back each time.
+void relabel(QStandardItemModel& model, const QList<Shortcut>& shortcuts)
+{
+    // Qt keeps each entry's address in this role.
+    constexpr int urlRole = Qt::UserRole + 1;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStandardItem* item = model.item(row);
+        const QString folder = QDir::cleanPath(item->data(urlRole).toUrl().toLocalFile());
+        for (const Shortcut& shortcut : shortcuts) {
+            if (QDir::cleanPath(shortcut.folder) != folder)
+                continue;
+            if (item->text() != shortcut.label)
+                item->setText(shortcut.label);
+            if (item->data(Qt::AccessibleTextRole).toString() != shortcut.label)
+                item->setData(shortcut.label, Qt::AccessibleTextRole);
+        }
+    }
+}
+
+void addShortcuts(QFileDialog& dialog, const QList<Shortcut>& shortcuts)
+{
+    if (shortcuts.isEmpty())
+        return;
+    QList<QUrl> urls = dialog.sidebarUrls();
+    for (const Shortcut& shortcut : shortcuts)
+        urls.append(QUrl::fromLocalFile(shortcut.folder));
+    dialog.setSidebarUrls(urls);
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* model = sidebar ? qobject_cast<QStandardItemModel*>(sidebar->model()) : nullptr;
+    if (!model)
+        return;
+    relabel(*model, shortcuts);
+    QObject::connect(model, &QStandardItemModel::dataChanged, &dialog,
+                     [model, shortcuts] { relabel(*model, shortcuts); });
+    QObject::connect(model, &QStandardItemModel::rowsInserted, &dialog,
+                     [model, shortcuts] { relabel(*model, shortcuts); });
 }
 
 } // namespace
@@ -41,6 +83,7 @@ OpenRequest OpenFileDialog::request() const
     } else {
         request.folder = QDir::homePath();
     }
+    request.shortcuts = shortcuts_;
     return request;
 }
 
@@ -64,6 +107,7 @@ void QtFilePrompt::configure(QFileDialog& dialog, const OpenRequest& request)
     dialog.selectNameFilter(request.selectedFilter);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    addShortcuts(dialog, request.shortcuts);
 }
 
 std::optional<QString> QtFilePrompt::choose(QWidget* parent, const OpenRequest& request)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,12 +11,20 @@ class QWidget;
 
 namespace velkarn::toolkit {
 
+// A folder for the prompt's side bar, under a name of its own.
+struct Shortcut {
+    QString label;
+    QString folder;
+    bool operator==(const Shortcut&) const = default;
+};
+
 // What the open-file prompt is asked to show.
 struct OpenRequest {
     QString folder;
     QString fileName;        // preselected when not empty
     QStringList nameFilters; // Qt form: "Label (patterns)"
     QString selectedFilter;
+    QList<Shortcut> shortcuts; // added to the side bar, labelled for eyes and screen readers
 };
 
 // The modal prompt itself, replaced by a fake in tests.
@@ -44,6 +53,7 @@ public:
 
     void setInitDir(const QString& folder) { initDir_ = folder; }
     void setFilter(const QString& filter) { filter_ = filter; }
+    void setShortcuts(QList<Shortcut> shortcuts) { shortcuts_ = std::move(shortcuts); }
     void setFileName(const QString& fileName) { fileName_ = fileName; }
     [[nodiscard]] const QString& FileName() const { return fileName_; }
 
@@ -56,6 +66,7 @@ private:
     FilePrompt& prompt_;
     QString initDir_;
     QString filter_;
+    QList<Shortcut> shortcuts_;
     QString fileName_;
 };
 

@@ -241,6 +241,71 @@ TEST_F(Form1Test, CharacterItemsHideTheMainWindowUntilTheEditorCloses)
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+// Sets an environment variable for one test, and puts back what was there.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+TEST_F(Form1Test, WithoutAFileTheLoadDialogOpensWhereTheEmulatorsKeepTheirStates)
+{
+    const fs::path home = folder.path() / "home";
+    const QByteArray homeBytes = QByteArray::fromStdString(home.string());
+    ScopedEnvironment scratchHome("HOME", homeBytes);
+    ScopedEnvironment noConfig("XDG_CONFIG_HOME", QByteArray());
+    fs::create_directories(home / ".config/Mesen2/SaveStates");
+    fs::create_directories(home / ".zsnes");
+    fs::create_directories(home / ".snes9x"); // no savestate folder inside: not listed
+
+    auto form = start();
+    ASSERT_TRUE(form->currentPath().isEmpty());
+    click(form.get(), "Command1");
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].folder.toStdString(), (home / ".config/Mesen2/SaveStates").string());
+    EXPECT_EQ(prompt.requests[0].shortcuts,
+              (QList<toolkit::Shortcut>{{"Mesen 2", homeBytes + "/.config/Mesen2/SaveStates"},
+                                        {"ZSNES", homeBytes + "/.zsnes"}}));
+
+    // RetroArch's folder follows XDG_CONFIG_HOME and comes first; the Flatpak's is its own.
+    const fs::path config = folder.path() / "elsewhere config";
+    ScopedEnvironment xdg("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+    fs::create_directories(config / "retroarch/states");
+    fs::create_directories(home / ".var/app/org.libretro.RetroArch/config/retroarch/states");
+    fs::create_directories(home / ".snes9x/savestate");
+    click(form.get(), "Command1");
+    ASSERT_EQ(prompt.requests.size(), 2u);
+    EXPECT_EQ(prompt.requests[1].folder.toStdString(), (config / "retroarch/states").string());
+    QStringList labels;
+    for (const toolkit::Shortcut& shortcut : prompt.requests[1].shortcuts)
+        labels << shortcut.label;
+    EXPECT_EQ(labels, (QStringList{"RetroArch", "RetroArch (Flatpak)", "Mesen 2", "Snes9x", "ZSNES"}));
+
+    // With a current file, its folder wins.
+    prompt.answer = QString::fromStdString(state.string());
+    click(form.get(), "Command1");
+    click(form.get(), "Command1");
+    EXPECT_EQ(prompt.requests.back().folder.toStdString(), folder.path().string());
+}
+
 TEST_F(Form1Test, MenusCarryTheirAccessKeysInOrder)
 {
     auto form = start();

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QDir>
 #include <QFileDialog>
+#include <QListView>
+#include <QStandardItemModel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,6 +51,40 @@ TEST(OpenFileDialog, OffersTheFilterLabelsAsWrittenAndFallsBackToHome)
     EXPECT_EQ(real.nameFilters(), request.nameFilters);
     EXPECT_EQ(real.selectedNameFilter(), "ZSNes SaveState Files (*.zst)");
     EXPECT_EQ(QDir(real.directory()).absolutePath(), QDir::homePath());
+}
+
+TEST(OpenFileDialog, TheSideBarNamesTheEmulatorsFoldersAndKeepsTheNames)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("retroarch/states");
+    QDir(folder.path()).mkpath("flatpak/retroarch/states");
+    toolkit::OpenRequest request;
+    request.folder = folder.path();
+    request.shortcuts = {{"RetroArch", folder.filePath("retroarch/states")},
+                         {"RetroArch (Flatpak)", folder.filePath("flatpak/retroarch/states")}};
+    QFileDialog real;
+    toolkit::QtFilePrompt::configure(real, request);
+    auto* sidebar = real.findChild<QListView*>("sidebar");
+    ASSERT_NE(sidebar, nullptr);
+    auto* model = qobject_cast<QStandardItemModel*>(sidebar->model());
+    ASSERT_NE(model, nullptr);
+    const auto labels = [&] {
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            shown << index.data(Qt::DisplayRole).toString() + "|" + index.data(Qt::AccessibleTextRole).toString();
+        }
+        return shown;
+    };
+    EXPECT_TRUE(labels().contains("RetroArch|RetroArch")) << labels().join(", ").toStdString();
+    EXPECT_TRUE(labels().contains("RetroArch (Flatpak)|RetroArch (Flatpak)")) << labels().join(", ").toStdString();
+
+    // The folder model renames an entry after its folder when it refreshes; the name comes back.
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->item(row)->text() == "RetroArch")
+            model->item(row)->setText("states");
+    }
+    EXPECT_TRUE(labels().contains("RetroArch|RetroArch")) << labels().join(", ").toStdString();
 }
 
 TEST(OpenFileDialog, CancelKeepsTheFileNameAndAPickReplacesIt)
