@@ -24,6 +24,7 @@ namespace {
 class SilentMessages final : public velkarn::toolkit::MessageBoxes {
 public:
     void show(QWidget*, const QString&) override {}
+    bool ask(QWidget*, const QString&) override { return false; }
 };
 
 class FixedPrompt final : public velkarn::toolkit::FilePrompt {

@@ -44,6 +44,11 @@ enum class Fault {
     ChangedOnDisk,
     EncodeFailed,   // detail
     FolderNotFlushed, // error: the file took its new name, which may not survive a crash
+    // Restoring a backup.
+    NoBackup,         // path: the ".bak" that is not there
+    ChangedSinceShown, // the file's bytes are no longer those the window last showed
+    RestoreFailed,    // error; both files as they were
+    RestoreHalfDone,  // error; detail: which file now holds which bytes
 };
 
 struct Failure {

@@ -104,6 +104,15 @@ FieldFile::~FieldFile()
         ::close(fd_);
 }
 
+int FieldFile::overwrite(std::span<const std::uint8_t> bytes)
+{
+    if (static_cast<std::int64_t>(bytes.size()) != size())
+        return EINVAL; // never truncated, never extended
+    if (const int error = io::pwriteAll(fd_, bytes, 0); error != 0)
+        return error;
+    return systemCalls().fsync(fd_) == 0 ? 0 : errno;
+}
+
 Status FieldFile::holds(const Place& field) const
 {
     if (field.position < 1 || field.end() > size())

@@ -43,6 +43,10 @@ public:
     // was or the failure names the fields that may now hold new values.
     [[nodiscard]] Status write(const Layout& layout, std::span<const FieldValue> values);
 
+    // Writes bytes over the whole file, which has exactly their length, and flushes it: the
+    // file keeps its identity. errno of the first failure, or 0.
+    [[nodiscard]] int overwrite(std::span<const std::uint8_t> bytes);
+
     // Whether the file is long enough to hold the field.
     [[nodiscard]] Status holds(const Place& place) const;
 

@@ -128,6 +128,16 @@ std::string describe(const Failure& f)
         return file(f) + " changed on disk while it was being written. Nothing was written; press the button again "
                          "to see what it holds now.";
     case Fault::EncodeFailed: return file(f) + " was not written: " + f.detail + ".";
+    case Fault::NoBackup: return "There is no backup copy " + inQuotes(f.path) + " to put back.";
+    case Fault::ChangedSinceShown:
+        return file(f) + " changed on disk since Velkarn last showed it. Nothing was restored; the boxes now show "
+                         "what it holds.";
+    case Fault::RestoreFailed:
+        return "Putting back the backup of " + inQuotes(f.path) + " failed: " + reasonFor(f.error) +
+               ". Both files are as they were.";
+    case Fault::RestoreHalfDone:
+        return "Putting back the backup of " + inQuotes(f.path) + " failed: " + reasonFor(f.error) + ", and so did "
+               "undoing it. " + f.detail;
     case Fault::FolderNotFlushed:
         return file(f) + " was written, but its folder could not be flushed to disk: " + reasonFor(f.error) +
                ". Should the system stop now, the file may come back as it was.";

@@ -35,6 +35,8 @@ public:
     // "ZSNES", "Snes9x", "Snes9x (gzip)", "RetroArch", "RetroArch (RZIP)".
     [[nodiscard]] const std::string& kind() const { return kind_; }
     [[nodiscard]] const Layout& layout() const { return layout_; }
+    // Kept in a compressed container, so a write replaces the whole file.
+    [[nodiscard]] bool compressed() const { return container_ != nullptr; }
 
 private:
     State(FieldFile file, Layout layout, std::string kind, const formats::ContainerFormat* container,

@@ -1,7 +1,6 @@
 #include "wholefile.h"
 
-#include "io.h"
-#include "systemcalls.h"
+#include "newfile.h"
 
 #include <cerrno>
 #include <vector>
@@ -11,85 +10,11 @@
 
 namespace velkarn::savestate {
 
-namespace {
-
-// A new file beside the one it will replace, under a name of its own that mkostemp creates
-// exclusively (never through a link). Removed again unless it takes its final name.
-class NewFile {
-public:
-    explicit NewFile(const std::filesystem::path& target) : folder_(target.parent_path())
-    {
-        if (folder_.empty())
-            folder_ = ".";
-        std::string hidden(1, '.');
-        hidden += target.filename().string();
-        hidden += ".XXXXXX";
-        name_ = (folder_ / hidden).string();
-        fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
-        error_ = fd_ < 0 ? errno : 0;
-    }
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-    ~NewFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!named_)
-            ::unlink(name_.c_str());
-    }
-
-    // 0 when the file exists, otherwise why it could not be made.
-    [[nodiscard]] int error() const { return error_; }
-    [[nodiscard]] int descriptor() const { return fd_; }
-
-    // errno of the first failure, or 0.
-    [[nodiscard]] int append(std::span<const std::uint8_t> bytes) { return io::writeAll(fd_, bytes); }
-
-    // Flushes and closes the file: its bytes are on disk before any name points at them.
-    [[nodiscard]] int finish()
-    {
-        if (systemCalls().fsync(fd_) != 0)
-            return errno;
-        const int closed = ::close(fd_);
-        fd_ = -1;
-        return closed == 0 ? 0 : errno;
-    }
-
-    // errno of a failed rename; once renamed, the file is named and stays whatever follows.
-    [[nodiscard]] int takeName(const std::filesystem::path& target)
-    {
-        if (systemCalls().rename(name_.c_str(), target.c_str()) != 0)
-            return errno;
-        named_ = true;
-        return 0;
-    }
-
-    // The new name itself must survive a crash too: errno of a failed flush of the folder, or 0.
-    [[nodiscard]] int flushFolder() const
-    {
-        const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0)
-            return errno;
-        const int flushed = systemCalls().fsync(dir) == 0 ? 0 : errno;
-        ::close(dir);
-        return flushed;
-    }
-
-private:
-    std::filesystem::path folder_;
-    std::string name_;
-    int fd_ = -1;
-    int error_ = 0;
-    bool named_ = false;
-};
-
 bool sameFile(const struct stat& then, const struct stat& now)
 {
     return then.st_dev == now.st_dev && then.st_ino == now.st_ino && then.st_size == now.st_size &&
            then.st_mtim.tv_sec == now.st_mtim.tv_sec && then.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
 }
-
-} // namespace
 
 std::filesystem::path backupPath(const std::filesystem::path& path)
 {
@@ -136,7 +61,7 @@ Status makeBackup(const ByteSource& file, const std::filesystem::path& path, mod
 }
 
 Status replaceWhole(const std::filesystem::path& path, const struct stat& original,
-                    const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
+                    const std::filesystem::path& target, std::span<const std::uint8_t> bytes, bool checkUnchanged)
 {
     const auto failed = [&](int error) -> Status {
         return Failure{.kind = Fault::ReplaceFailed, .path = path.string(), .error = error};
@@ -156,7 +81,7 @@ Status replaceWhole(const std::filesystem::path& path, const struct stat& origin
         return failed(error);
 
     struct stat now{};
-    if (::stat(target.c_str(), &now) != 0 || !sameFile(original, now))
+    if (checkUnchanged && (::stat(target.c_str(), &now) != 0 || !sameFile(original, now)))
         return Failure{Fault::ChangedOnDisk, path.string()};
     if (const int error = replacement.takeName(target); error != 0)
         return failed(error);

@@ -24,7 +24,10 @@ namespace velkarn::savestate {
 // folder with the original's owner (where allowed) and permissions, flushed, and renamed
 // over the target only if the target is still the file that was read. Any failure
 // before the rename leaves the original as it was and nothing else behind.
+// checkUnchanged false skips the last check, for putting back bytes over a file this
+// program itself just replaced.
 [[nodiscard]] Status replaceWhole(const std::filesystem::path& path, const struct stat& original,
-                                  const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+                                  const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                                  bool checkUnchanged = true);
 
 } // namespace velkarn::savestate

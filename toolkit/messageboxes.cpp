@@ -18,4 +18,14 @@ void QtMessageBoxes::show(QWidget* parent, const QString& text)
     box.exec();
 }
 
+bool QtMessageBoxes::ask(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(applicationTitle), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("questionBox"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace velkarn::toolkit

@@ -18,11 +18,14 @@ public:
 
     // Modal; one text, an OK button, the application's title as caption.
     virtual void show(QWidget* parent, const QString& text) = 0;
+    // Modal; Yes and No, No the default. True for Yes.
+    [[nodiscard]] virtual bool ask(QWidget* parent, const QString& text) = 0;
 };
 
 class QtMessageBoxes final : public MessageBoxes {
 public:
     void show(QWidget* parent, const QString& text) override;
+    bool ask(QWidget* parent, const QString& text) override;
 };
 
 } // namespace velkarn::toolkit

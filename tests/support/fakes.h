@@ -11,11 +11,18 @@
 
 namespace velkarn::testing {
 
-// Answers every message box at once and keeps its text.
+// Answers every message box at once and keeps its text; questions are answered with answer.
 class FakeMessages final : public toolkit::MessageBoxes {
 public:
     void show(QWidget*, const QString& text) override { texts.append(text); }
+    bool ask(QWidget*, const QString& text) override
+    {
+        questions.append(text);
+        return answer;
+    }
     QStringList texts;
+    QStringList questions;
+    bool answer = false;
 };
 
 // Answers the open-file prompt with a prepared path, or cancels when there is none.
