@@ -42,7 +42,10 @@ int main(int argc, char* argv[])
     const QString recordFolder = velkarn::mainwindow::recordFolder(
         QCoreApplication::applicationDirPath(), QStringLiteral(VELKARN_INSTALL_BINDIR),
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-    velkarn::mainwindow::Form1 form(messages, prompt, recordFolder, file);
+    // The Open Recent list, in the user's configuration folder however Velkarn runs.
+    const QString settingsFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/velkarn");
+    velkarn::mainwindow::Form1 form(messages, prompt, recordFolder, file, settingsFolder);
     QObject::connect(&form, &velkarn::mainwindow::Form1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     form.show();
     return QApplication::exec();

@@ -5,11 +5,13 @@
 #include "editors/characterwindow.h"
 #include "editors/fieldboxes.h"
 #include "module1.h"
+#include "recentfiles.h"
 #include "statefolders.h"
 #include "presentation/about.h"
 #include "presentation/alldec.h"
 #include "presentation/readablelabels.h"
 #include "savestate/commands.h"
+#include "savestate/restore.h"
 #include "toolkit/font.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/paths.h"
@@ -20,6 +22,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -97,9 +100,11 @@ private:
 
 } // namespace
 
-Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder, const QString& file)
+Form1::Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder, const QString& file,
+             const QString& settingsFolder)
     : messages_(messages), CommonDialog1(prompt), record_(std::move(recordFolder)), commandLineFile_(file),
-      totals_(std::make_unique<editors::FieldBoxes>(*this, messages))
+      totals_(std::make_unique<editors::FieldBoxes>(*this, messages)),
+      recent_(std::make_unique<RecentFiles>(settingsFolder))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velkarn by Zorvin"));
@@ -173,6 +178,17 @@ void Form1::buildMenus()
     menufilebackup->setObjectName(QStringLiteral("menufilebackup"));
     menufilebackup->setCheckable(true);
     menufilebackup->setChecked(false);
+    menufile->addSeparator();
+    menufilerecent = menufile->addMenu(QStringLiteral("Open &Recent"));
+    menufilerecent->setObjectName(QStringLiteral("menufilerecent"));
+    menufilerecent->setToolTipsVisible(true);
+    menufilerestore =
+        menufile->addAction(QStringLiteral("&Restore Backup"), this, [this] { menufilerestore_Click(); });
+    menufilerestore->setObjectName(QStringLiteral("menufilerestore"));
+    // Whether a backup is there is looked up as the menu opens: Velkarn is not the only
+    // program that makes and removes files.
+    connect(menufile, &QMenu::aboutToShow, this, [this] { updateRestoreAction(); });
+    menufile->addSeparator();
     QAction* exit = menufile->addAction(QStringLiteral("E&xit"), this, [this] { menufileexit_Click(); });
     exit->setObjectName(QStringLiteral("menufileexit"));
     // Spelled out: some desktops' key schemes (qt6ct's default among them) bind nothing to
@@ -204,6 +220,81 @@ void Form1::buildMenus()
 
 bool Form1::backupOption() const { return menufilebackup->isChecked(); }
 
+void Form1::rebuildRecentMenu()
+{
+    menufilerecent->clear();
+    for (const QString& path : recent_->files()) {
+        const QFileInfo file(path);
+        QString name = file.fileName();
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = menufilerecent->addAction(name, this, [this, path] { openRecent(path); });
+        item->setToolTip(file.absolutePath());
+        item->setData(path);
+    }
+    menufilerecent->addSeparator();
+    QAction* clear = menufilerecent->addAction(QStringLiteral("&Clear List"), this, [this] {
+        recent_->clear();
+        rebuildRecentMenu();
+    });
+    clear->setObjectName(QStringLiteral("menufilerecentclear"));
+    clear->setEnabled(!recent_->files().isEmpty());
+}
+
+void Form1::openRecent(const QString& path)
+{
+    if (!takesCommands())
+        return;
+    if (!QFileInfo::exists(path)) {
+        messages_.show(this, toolkit::fromCore(savestate::describe(
+                                 savestate::Failure{savestate::Fault::Missing, toolkit::localPath(path).string()})));
+        recent_->remove(path);
+        rebuildRecentMenu();
+        return;
+    }
+    makeCurrent(path);
+}
+
+void Form1::updateRestoreAction()
+{
+    const QString path = currentPath();
+    menufilerestore->setEnabled(!path.isEmpty() && QFileInfo(path + QStringLiteral(".bak")).isFile());
+}
+
+void Form1::menufilerestore_Click()
+{
+    updateRestoreAction();
+    if (!takesCommands() || !menufilerestore->isEnabled())
+        return;
+    const QString path = currentPath();
+    const QDateTime made = QFileInfo(path + QStringLiteral(".bak")).lastModified();
+    if (!messages_.ask(this, QStringLiteral("Put back the copy made at %1? The current file becomes the backup.")
+                                 .arg(made.toString(QStringLiteral("yyyy-MM-dd HH:mm")))))
+        return;
+    const auto restored = savestate::restoreBackup(toolkit::localPath(path), shownBytes_.value_or(savestate::Bytes{}));
+    if (!restored)
+        messages_.show(this, toolkit::fromCore(restored.error()));
+    // Every box shows what the file holds now: the backup's values, or, after a refusal,
+    // whatever it held instead.
+    if (restored || restored.failure().kind == savestate::Fault::ChangedSinceShown)
+        showTotals();
+    updateRestoreAction();
+}
+
+void Form1::rememberShownFile()
+{
+    auto bytes = savestate::wholeFile(toolkit::localPath(currentPath()));
+    shownBytes_ = bytes ? std::optional<savestate::Bytes>(std::move(bytes.value())) : std::nullopt;
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Back from a character window or About, which may have written the file.
+    if (everShown_ && takesCommands())
+        rereadTotals();
+    everShown_ = true;
+}
+
 void Form1::Form_Load()
 {
     CommonDialog1.setFilter(fileFilter);
@@ -212,6 +303,10 @@ void Form1::Form_Load()
     const bool named = !commandLineFile_.isEmpty();
     CommonDialog1.setFileName(named ? commandLineFile_ : record_.read());
     Text3->setText(CommonDialog1.FileName());
+    if (named)
+        recent_->add(commandLineFile_);
+    rebuildRecentMenu();
+    updateRestoreAction();
     const auto fault = showTotals();
     presentation::AllDec::paintGradient(*canvas_, presentation::mainColours);
     presentation::makeLabelsReadable(*canvas_);
@@ -224,6 +319,7 @@ std::optional<savestate::Failure> Form1::showTotals()
     // Startup and Load skip what fails: a total that cannot be read shows 0, and its box
     // knows it holds no value from the file.
     auto fault = totals_->fillEach(toolkit::localPath(currentPath()), QStringLiteral("0"));
+    rememberShownFile();
     describeCurrentFile(fault);
     return fault;
 }
@@ -245,6 +341,9 @@ void Form1::makeCurrent(const QString& path)
 {
     CommonDialog1.setFileName(path);
     Text3->setText(path);
+    recent_->add(path);
+    rebuildRecentMenu();
+    updateRestoreAction();
     // Like startup, Load shows 0 for what it cannot read without a word; but a file that is
     // there and holds another emulator's state or damage is worth telling, or its zeros
     // would pass for the game's.
@@ -268,7 +367,11 @@ void Form1::dropEvent(QDropEvent* event)
     makeCurrent(QFileInfo(urls.first().toLocalFile()).absoluteFilePath());
 }
 
-void Form1::rereadTotals() { totals_->refresh(toolkit::localPath(currentPath())); }
+void Form1::rereadTotals()
+{
+    totals_->refresh(toolkit::localPath(currentPath()));
+    rememberShownFile();
+}
 
 bool Form1::takesCommands() const { return !shrinking_; }
 
@@ -291,7 +394,9 @@ void Form1::Command2_Click()
         return;
     if (Module1::checkFileLoaded(this, CommonDialog1, messages_) == Module1::refused)
         return;
-    (void)totals_->writeChanged(toolkit::localPath(currentPath()), backupOption());
+    if (totals_->writeChanged(toolkit::localPath(currentPath()), backupOption()) != editors::FieldBoxes::Written::No)
+        rememberShownFile();
+    updateRestoreAction();
 }
 
 void Form1::menufileabout_Click()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "lastfilerecord.h"
+#include "recentfiles.h"
+#include "savestate/bytesource.h"
 #include "savestate/failure.h"
 #include "toolkit/openfiledialog.h"
 
@@ -15,6 +17,8 @@ class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QLineEdit;
+class QMenu;
+class QShowEvent;
 
 namespace velkarn::editors {
 struct CharacterEntry;
@@ -41,8 +45,9 @@ public:
     // recordFolder holds lastfile.cfg (see recordFolder() for the folder a real run uses).
     // file, when given (from the command line), is made current instead of the
     // remembered one, as if chosen with Load; a file that cannot be read is reported.
+    // settingsFolder keeps the Open Recent list (none: this run only).
     Form1(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder,
-          const QString& file = {});
+          const QString& file = {}, const QString& settingsFolder = {});
     ~Form1() override;
 
     [[nodiscard]] QString currentPath() const { return CommonDialog1.FileName(); }
@@ -60,6 +65,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -71,6 +77,12 @@ private:
     void Form_QueryUnload();
 
     void menufileabout_Click();
+    void menufilerestore_Click();
+    void openRecent(const QString& path);
+    void rebuildRecentMenu();
+    void updateRestoreAction();
+    // Keeps the whole file as the boxes show it: Restore Backup swaps only a file that still holds it.
+    void rememberShownFile();
     void menufileexit_Click();
     void menucharactersmario_Click();
     void MenuCharactersMallow_Click();
@@ -95,8 +107,13 @@ private:
     toolkit::PersistentCanvas* canvas_ = nullptr;
     QLineEdit* Text3 = nullptr;
     QAction* menufilebackup = nullptr;
+    QMenu* menufilerecent = nullptr;
+    QAction* menufilerestore = nullptr;
     QString commandLineFile_;
     std::unique_ptr<editors::FieldBoxes> totals_; // Text1, Text2, Text4: coins, frog coins, cookies
+    std::unique_ptr<RecentFiles> recent_;
+    std::optional<savestate::Bytes> shownBytes_;
+    bool everShown_ = false;
     int closeStepDelay_ = 16;
     bool queried_ = false;   // the close has recorded the file
     bool shrinking_ = false; // the close has begun: no more commands

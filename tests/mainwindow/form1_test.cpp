@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -51,9 +53,10 @@ protected:
     }
     QByteArray statePath() const { return QByteArray::fromStdString(state.string()); }
 
-    std::unique_ptr<Form1> start()
+    std::unique_ptr<Form1> start(const QString& settings = {})
     {
-        auto form = std::make_unique<Form1>(messages, prompt, QString::fromStdString(folder.path().string()));
+        auto form = std::make_unique<Form1>(messages, prompt, QString::fromStdString(folder.path().string()),
+                                            QString(), settings);
         form->setCloseStepDelay(0);
         form->show();
         return form;
@@ -320,7 +323,7 @@ TEST_F(Form1Test, MenusCarryTheirAccessKeysInOrder)
     items.clear();
     for (QAction* item : form->findChild<QMenu*>("menufile")->actions())
         items << item->text();
-    EXPECT_EQ(items, QStringList({"&About", "&Backup", "E&xit"}));
+    EXPECT_EQ(items, QStringList({"&About", "&Backup", "", "Open &Recent", "&Restore Backup", "", "E&xit"}));
     EXPECT_TRUE(form->findChild<QAction*>("menufilebackup")->isCheckable());
 }
 
@@ -398,6 +401,126 @@ TEST_F(Form1Test, ZeroSpeedIsRefusedAndTheWindowStays)
         EXPECT_TRUE(form->isVisible()) << speed;
     }
     EXPECT_EQ(messages.texts, (QStringList{"Speed cannot zero", "Speed cannot zero"}));
+}
+
+QStringList recentNames(Form1& form)
+{
+    QStringList names;
+    for (QAction* item : form.findChild<QMenu*>("menufilerecent")->actions()) {
+        if (!item->data().toString().isEmpty())
+            names << item->text() + "|" + item->toolTip();
+    }
+    return names;
+}
+
+void chooseRecent(Form1& form, const QString& path)
+{
+    for (QAction* item : form.findChild<QMenu*>("menufilerecent")->actions()) {
+        if (item->data().toString() == path) {
+            item->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no recent item for " << path.toStdString();
+}
+
+TEST_F(Form1Test, OpenRecentListsTheLastEightFilesNewestFirstAndKeepsThem)
+{
+    const QString settings = QString::fromStdString((folder.path() / "config" / "velkarn").string());
+    const QString folderPath = QString::fromStdString(folder.path().string());
+    std::vector<QString> files;
+    for (int i = 0; i < 10; ++i) {
+        const fs::path file = folder.file(("slot & " + std::to_string(i) + ".zst").c_str());
+        Bytes bytes = makeState(40 + static_cast<std::uint32_t>(i));
+        put(bytes, coins, 100 + i);
+        writeAll(file, bytes);
+        files.push_back(QString::fromStdString(file.string()));
+    }
+    {
+        auto form = start(settings);
+        EXPECT_TRUE(recentNames(*form).isEmpty()); // the remembered file is not "made current"
+        for (int i : {0, 1, 0}) {
+            prompt.answer = files[static_cast<std::size_t>(i)];
+            click(form.get(), "Command1");
+        }
+        EXPECT_EQ(recentNames(*form), (QStringList{"slot && 0.zst|" + folderPath, "slot && 1.zst|" + folderPath}));
+        for (int i = 2; i < 10; ++i) {
+            prompt.answer = files[static_cast<std::size_t>(i)];
+            click(form.get(), "Command1");
+        }
+        EXPECT_EQ(recentNames(*form).size(), 8);
+        EXPECT_TRUE(recentNames(*form).first().startsWith("slot && 9.zst|"));
+        EXPECT_TRUE(recentNames(*form).last().startsWith("slot && 2.zst|"));
+    }
+    // Kept for the next start, in the configuration folder given.
+    EXPECT_TRUE(fs::exists(folder.path() / "config" / "velkarn" / "recent.conf"));
+    auto form = start(settings);
+    EXPECT_EQ(recentNames(*form).size(), 8);
+
+    // Choosing one makes it current, as Load would, and puts it first.
+    chooseRecent(*form, files[4]);
+    EXPECT_EQ(form->currentPath(), files[4]);
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "104");
+    EXPECT_TRUE(recentNames(*form).first().startsWith("slot && 4.zst|"));
+
+    // A file that has gone is reported and leaves the list.
+    fs::remove(files[5].toStdString());
+    chooseRecent(*form, files[5]);
+    EXPECT_EQ(messages.texts.last().toStdString(), "The file \"" + files[5].toStdString() + "\" does not exist.");
+    EXPECT_EQ(form->currentPath(), files[4]);
+    EXPECT_EQ(recentNames(*form).size(), 7);
+
+    form->findChild<QAction*>("menufilerecentclear")->trigger();
+    EXPECT_TRUE(recentNames(*form).isEmpty());
+    EXPECT_FALSE(form->findChild<QAction*>("menufilerecentclear")->isEnabled());
+}
+
+TEST_F(Form1Test, RestoreBackupAsksThenSwapsTheFileAndItsBackup)
+{
+    Bytes older = makeState(50);
+    put(older, coins, 5);
+    writeAll(savestate::backupPath(state), older);
+    auto form = start();
+    prompt.answer = QString::fromStdString(state.string());
+    click(form.get(), "Command1");
+    QAction* restore = form->findChild<QAction*>("menufilerestore");
+    EXPECT_TRUE(restore->isEnabled());
+
+    // No, the default, changes nothing.
+    restore->trigger();
+    ASSERT_EQ(messages.questions.size(), 1);
+    const QString time = QFileInfo(QString::fromStdString(savestate::backupPath(state).string()))
+                             .lastModified()
+                             .toString("yyyy-MM-dd HH:mm");
+    EXPECT_EQ(messages.questions[0], "Put back the copy made at " + time + "? The current file becomes the backup.");
+    EXPECT_EQ(readAll(state), original);
+
+    messages.answer = true;
+    restore->trigger();
+    EXPECT_EQ(readAll(state), older);
+    EXPECT_EQ(readAll(savestate::backupPath(state)), original);
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "5");
+    restore->trigger(); // and back
+    EXPECT_EQ(readAll(state), original);
+    EXPECT_EQ(readAll(savestate::backupPath(state)), older);
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "999");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+
+    // A file that changed since it was shown is not swapped; the boxes catch up.
+    Bytes changed = original;
+    put(changed, coins, 321);
+    writeAll(state, changed);
+    restore->trigger();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("changed on disk since Velkarn last showed it")) << messages.texts[0].toStdString();
+    EXPECT_EQ(readAll(state), changed);
+    EXPECT_EQ(readAll(savestate::backupPath(state)), older);
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "321");
+
+    // Without a backup there is nothing to restore.
+    fs::remove(savestate::backupPath(state));
+    form->findChild<QMenu*>("menufile")->aboutToShow();
+    EXPECT_FALSE(restore->isEnabled());
 }
 
 } // namespace
