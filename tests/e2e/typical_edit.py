@@ -255,6 +255,16 @@ def scenario(session, exe_dir, state):
     original = make_state(state)
     with open(os.path.join(exe_dir, "lastfile.cfg"), "wb") as f:
         f.write(state.encode() + b"\r\n")
+    # Another slot, made current once before: Open Recent lists it.
+    other = os.path.join(os.path.dirname(exe_dir), "other slot.zst")
+    other_bytes = bytearray(make_state(other))
+    put(other_bytes, COINS, 555)
+    with open(other, "wb") as f:
+        f.write(other_bytes)
+    recent = os.path.join(session.env["XDG_CONFIG_HOME"], "velkarn")
+    os.makedirs(recent, exist_ok=True)
+    with open(os.path.join(recent, "recent.conf"), "w") as f:
+        f.write("[recent]\nfiles=%s\n" % other)
 
     # Start: the remembered file's totals.
     session.start()
@@ -344,10 +354,20 @@ def scenario(session, exe_dir, state):
     check(read(state + ".bak") == backup_before, "a refused edit changed the backup")
     session.shot("refused")
 
-    # Close Mario, Ctrl+Q (File > Exit): the window shrinks, the program ends, the record
-    # holds the path.
+    # Close Mario; File > Restore Backup (by the arrow keys: Open Recent shares its access
+    # key), Yes: the file and its .bak swap.
     session.keys("alt+F4")
     session.wait_window("Velkarn by Zorvin")
+    session.keys("alt+f", "Down", "Down", "Down", "Return")  # About -> Backup -> Open Recent -> Restore Backup
+    session.wait_window("Velkarn")
+    session.shot("restore-question")
+    session.keys("alt+y")
+    wait_for("the backup to be put back", lambda: read(state) == backup_before)
+    check(read(state + ".bak") == after_stale, "the restore did not keep the file as the backup")
+    session.wait_window("Velkarn by Zorvin")
+    session.shot("restored")
+
+    # Ctrl+Q (File > Exit): the window shrinks, the program ends, the record holds the path.
     session.keys("ctrl+q")
     code = session.app.wait(timeout=BOUND)
     check(code == 0, "exit status %r" % code)
@@ -361,8 +381,16 @@ def scenario(session, exe_dir, state):
     session.start()
     totals = read_boxes(session, 3)
     check(totals == ["-2", "-7", "42"], "totals after restart: %r" % totals)
+
+    # File > Open Recent, its first entry: the other slot becomes current.
+    session.keys("alt+f", "Down", "Down", "Right", "Return")  # About -> Backup -> Open Recent, its first entry
+    session.keys("shift+Tab", "shift+Tab")  # Cookies -> Frog Coins -> Coins
+    wait_for("the other slot's totals", lambda: session.copy_box() == "555")
+    session.shot("open-recent")
     session.keys("ctrl+q")
     check(session.app.wait(timeout=BOUND) == 0, "second exit failed")
+    with open(os.path.join(exe_dir, "lastfile.cfg"), "rb") as f:
+        check(f.read() == other.encode() + b"\r\n", "Open Recent did not make the other slot current")
 
 
 def main():
