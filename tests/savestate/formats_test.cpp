@@ -79,15 +79,6 @@ std::string outcomeText(const Result<WriteOutcome>& outcome)
     return outcome.value().stale() ? driftMessage(outcome.value().drifted) : std::string();
 }
 
-std::vector<std::string> folderNames(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class EmulatorStates : public ::testing::Test {
 protected:
     fs::path copy(const std::string& name, const std::string& as = {})

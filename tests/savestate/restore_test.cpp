@@ -21,15 +21,6 @@ using namespace velkarn::testing;
 namespace fs = std::filesystem;
 using Call = FailingCalls::Call;
 
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct Pair {
     const char* name;
     const char* file; // the state as it is now
@@ -84,7 +75,7 @@ TEST_P(Restore, ASwapAndItsUndoAreByteExact)
     ASSERT_TRUE(undone.ok()) << undone.error();
     EXPECT_EQ(readAll(path), now);
     EXPECT_EQ(readAll(backupPath(path)), backup);
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{GetParam().file, std::string(GetParam().file) + ".bak"}));
+    EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{GetParam().file, std::string(GetParam().file) + ".bak"}));
 }
 
 TEST_P(Restore, RefusalsWriteNothing)
@@ -146,7 +137,7 @@ TEST_P(Restore, AFailureAtAnyStepLeavesBothFilesAsTheyWere)
             << step.name;
         EXPECT_EQ(readAll(path), now) << step.name;
         EXPECT_EQ(readAll(backupPath(path)), backup) << step.name;
-        EXPECT_EQ(namesIn(folder.path()),
+        EXPECT_EQ(folderNames(folder.path()),
                   (std::vector<std::string>{GetParam().file, std::string(GetParam().file) + ".bak"}))
             << step.name;
     }
@@ -172,7 +163,7 @@ TEST(RestoreHalfDone, SaysWhichFileHoldsWhichBytes)
     EXPECT_EQ(outcome.failure().kind, Fault::RestoreHalfDone);
     EXPECT_EQ(readAll(path), backup);
     EXPECT_EQ(readAll(backupPath(path)), backup);
-    const std::vector<std::string> names = namesIn(folder.path());
+    const std::vector<std::string> names = folderNames(folder.path());
     ASSERT_EQ(names.size(), 3u);
     const fs::path kept = folder.path() / names[0]; // the hidden ".slot.000.bak.XXXXXX" sorts first
     EXPECT_EQ(readAll(kept), now);

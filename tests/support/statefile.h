@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace velkarn::testing {
@@ -24,6 +25,9 @@ void put(Bytes& bytes, const savestate::SaveField& field, int value);
 
 [[nodiscard]] Bytes readAll(const std::filesystem::path& path);
 void writeAll(const std::filesystem::path& path, const Bytes& bytes);
+
+// The names in a folder, sorted.
+[[nodiscard]] std::vector<std::string> folderNames(const std::filesystem::path& folder);
 
 // Positions (from 1) where two images differ; a size change shows as a position past the end.
 [[nodiscard]] std::vector<std::int64_t> changedPositions(const Bytes& before, const Bytes& after);
