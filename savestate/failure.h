@@ -44,6 +44,12 @@ enum class Fault {
     ChangedOnDisk,
     EncodeFailed,   // detail
     FolderNotFlushed, // error: the file took its new name, which may not survive a crash
+    // The inventory. name: the pocket or the piece of gear; detail: the item's name.
+    NotInPocket,
+    WasteBasketKept,
+    TooManyItems, // size: how many were given; needs: the most the pocket takes
+    CannotWear,
+    UnknownItem,  // detail: the name given
     // Restoring a backup.
     NoBackup,         // path: the ".bak" that is not there
     ChangedSinceShown, // the file's bytes are no longer those the window last showed

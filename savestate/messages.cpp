@@ -128,6 +128,14 @@ std::string describe(const Failure& f)
         return file(f) + " changed on disk while it was being written. Nothing was written; press the button again "
                          "to see what it holds now.";
     case Fault::EncodeFailed: return file(f) + " was not written: " + f.detail + ".";
+    case Fault::NotInPocket: return inQuotes(f.detail) + " is not an item of " + f.name + ".";
+    case Fault::WasteBasketKept:
+        return "The Waste Basket stays where it is in " + f.name + "; leave it out of the list.";
+    case Fault::TooManyItems:
+        return f.name + " holds at most " + std::to_string(f.needs) + " items here; the list has " +
+               std::to_string(f.size) + ".";
+    case Fault::CannotWear: return f.name + ": " + inQuotes(f.detail) + " cannot be worn there.";
+    case Fault::UnknownItem: return "There is no item " + inQuotes(f.detail) + "; velkarn --help says where the names are.";
     case Fault::NoBackup: return "There is no backup copy " + inQuotes(f.path) + " to put back.";
     case Fault::ChangedSinceShown:
         return file(f) + " changed on disk since Velkarn last showed it. Nothing was restored; the boxes now show "

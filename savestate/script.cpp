@@ -77,6 +77,11 @@ int exitFor(Fault kind)
     case Fault::NotANumber:
     case Fault::OutOfRange:
     case Fault::ValueDoesNotFit:
+    case Fault::NotInPocket:
+    case Fault::WasteBasketKept:
+    case Fault::TooManyItems:
+    case Fault::CannotWear:
+    case Fault::UnknownItem:
         return BadValue;
     case Fault::WriteFailed:
     case Fault::FlushFailed:
