@@ -24,7 +24,11 @@ QString fieldList()
         else if (name.startsWith(QLatin1String("mario.")))
             perCharacter << name.mid(6) + (named.writable ? QString() : QStringLiteral(" (shown, never written)"));
     }
-    return QStringLiteral("Fields: %1; and for each of mario, mallow, geneo, bowser, toadstool (as in mario.level): %2.")
+    return QStringLiteral("Fields: %1; and for each of mario, mallow, geneo, bowser, toadstool (as in mario.level): %2.\n"
+                          "The inventory: items, special-items, equipment (NAME,NAME,... in slot order; empty for "
+                          "none), and for each character weapon, armor, accessory (a NAME, or none), as in "
+                          "mario.weapon=Hammer. Item names are the game's, case-blind (\"Lazy Shell Weapon\", "
+                          "\"Lazy Shell Armor\"); an ID Velkarn does not know reads unknown-0x85.")
         .arg(party.join(QLatin1String(", ")), perCharacter.join(QLatin1String(", ")));
 }
 

@@ -366,8 +366,7 @@ Result<std::vector<std::uint8_t>> compose(Pocket pocket, std::span<const std::ui
     return result;
 }
 
-Result<WriteOutcome> write(const std::filesystem::path& path, const Contents& shown, const Change& change,
-                           bool backup)
+Result<std::vector<BoxEdit>> edits(const Contents& shown, const Change& change)
 {
     std::vector<BoxEdit> edits;
     const auto pocketEdits = [&](Pocket pocket, const std::optional<std::vector<std::uint8_t>>& wanted) -> Status {
@@ -397,7 +396,16 @@ Result<WriteOutcome> write(const std::filesystem::path& path, const Contents& sh
         }
         edits.push_back({label, gearField(piece.character, piece.gear), was, std::to_string(piece.id)});
     }
-    return writeEdits(path, allFields(), edits, backup);
+    return edits;
+}
+
+Result<WriteOutcome> write(const std::filesystem::path& path, const Contents& shown, const Change& change,
+                           bool backup)
+{
+    auto made = edits(shown, change);
+    if (!made)
+        return made.failure();
+    return writeEdits(path, allFields(), made.value(), backup);
 }
 
 std::string pocketLabel(Pocket pocket)

@@ -87,6 +87,9 @@ struct Change {
 [[nodiscard]] Result<std::vector<std::uint8_t>> compose(Pocket pocket, std::span<const std::uint8_t> wanted,
                                                         std::span<const std::uint8_t> held);
 
+// The slots and pieces the change writes, each over what the window showed there.
+[[nodiscard]] Result<std::vector<BoxEdit>> edits(const Contents& shown, const Change& change);
+
 // Writes the change over what the window showed, with every rule of the other writes: the
 // stale check on each slot written, the backup, only the pockets and pieces changed.
 [[nodiscard]] Result<WriteOutcome> write(const std::filesystem::path& path, const Contents& shown,

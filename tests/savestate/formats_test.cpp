@@ -2,6 +2,7 @@
 // at exactly its fields and stays the kind it was; damaged files and other emulators'
 // states are refused untouched; a compressed state that cannot be replaced stays whole.
 #include "savestate/commands.h"
+#include "savestate/inventory.h"
 #include "savestate/state.h"
 #include "savestate/wholefile.h"
 #include "support/emulatorfiles.h"
@@ -279,6 +280,39 @@ TEST_P(FormatContract, AnEditChangesExactlyItsBytesAndTheFileStaysItsKind)
         fs::remove(backupPath(path));
         EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{}) << where;
     }
+}
+
+TEST_P(FormatContract, AnInventoryEditChangesExactlyItsBytes)
+{
+    const Format& format = GetParam();
+    const fs::path path = place("slot");
+    const Bytes before = decode(readAll(path), format.wrapping);
+    const auto shown = inventory::read(path);
+    ASSERT_TRUE(shown.ok()) << shown.error();
+    inventory::Change change;
+    change.equipment = std::vector<std::uint8_t>{0x05, 0x2B}; // Hammer, Work Pants
+    change.worn.push_back({Character::Mario, inventory::Gear::Weapon, 0x0C}); // Masher
+    const auto written = inventory::write(path, shown.value(), change, false);
+    ASSERT_TRUE(written.ok()) << written.error();
+    ASSERT_FALSE(written.value().stale());
+
+    const Bytes after = decode(readAll(path), format.wrapping);
+    // 7F:F864 onward (30 slots) and 7F:F80C in the decoded stream.
+    const std::int64_t equipment = format.workRam.start + 0x1F864;
+    const std::int64_t weapon = format.workRam.start + 0x1F80C;
+    std::vector<std::uint8_t> pocket(30, 0xFF);
+    pocket[0] = 0x05;
+    pocket[1] = 0x2B;
+    std::vector<std::int64_t> expected;
+    if (before[static_cast<std::size_t>(weapon)] != 0x0C)
+        expected.push_back(weapon + 1);
+    for (std::size_t slot = 0; slot < 30; ++slot) {
+        if (before[static_cast<std::size_t>(equipment) + slot] != pocket[slot])
+            expected.push_back(equipment + static_cast<std::int64_t>(slot) + 1);
+    }
+    EXPECT_EQ(changedPositions(before, after), expected);
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + equipment, after.begin() + equipment + 30), pocket);
+    EXPECT_EQ(after[static_cast<std::size_t>(weapon)], 0x0C);
 }
 
 TEST_P(FormatContract, ACutShortFileIsRefusedAndLeftAsItIs)

@@ -25,8 +25,19 @@ protected:
     TempFolder folder;
 };
 
+// The Snes9x core leaves every byte the program behind the fixture did not set at 0x55: a
+// Wake Up Pin in every slot and on every character.
+std::string wakeUpPins(int count, const std::string& separator)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? separator : std::string()) + "Wake Up Pin";
+    return list;
+}
+
 const std::string others = R"({"experience": 21845, "level": 85, "hp": 21845, "max-hp": 21845, "agility": 85, )"
-                           R"("attack": 85, "defense": 85, "magic-defense": 85, "magic-power": 85})";
+                           R"("attack": 85, "defense": 85, "magic-defense": 85, "magic-power": 85, )"
+                           R"("weapon": "Wake Up Pin", "armor": "Wake Up Pin", "accessory": "Wake Up Pin"})";
 
 TEST_F(Script, ShowsEveryFieldAsATableAndAsJson)
 {
@@ -49,13 +60,36 @@ TEST_F(Script, ShowsEveryFieldAsATableAndAsJson)
                          "attack                15        85        85        85        85\n"
                          "defense              240        85        85        85        85\n"
                          "magic-defense         52        85        85        85        85\n"
-                         "magic-power           18        85        85        85        85\n");
+                         "magic-power           18        85        85        85        85\n"
+                         "\n"
+                         "items                " + wakeUpPins(30, ", ") + "\n"
+                         "special-items        " + wakeUpPins(15, ", ") + "\n"
+                         "equipment            " + wakeUpPins(30, ", ") + "\n"
+                         "mario.weapon         Wake Up Pin\n"
+                         "mario.armor          Wake Up Pin\n"
+                         "mario.accessory      Wake Up Pin\n"
+                         "mallow.weapon        Wake Up Pin\n"
+                         "mallow.armor         Wake Up Pin\n"
+                         "mallow.accessory     Wake Up Pin\n"
+                         "geneo.weapon         Wake Up Pin\n"
+                         "geneo.armor          Wake Up Pin\n"
+                         "geneo.accessory      Wake Up Pin\n"
+                         "bowser.weapon        Wake Up Pin\n"
+                         "bowser.armor         Wake Up Pin\n"
+                         "bowser.accessory     Wake Up Pin\n"
+                         "toadstool.weapon     Wake Up Pin\n"
+                         "toadstool.armor      Wake Up Pin\n"
+                         "toadstool.accessory  Wake Up Pin\n");
 
     const script::Output json = script::show(path, true);
     EXPECT_EQ(json.code, 0);
     EXPECT_EQ(json.out, R"({"coins": -21026, "frog-coins": 21845, "cookies": 192, "fp": 190, "max-fp": 239, )"
+                        R"("items": [")" + wakeUpPins(30, R"(", ")") + R"("], )" +
+                            R"("special-items": [")" + wakeUpPins(15, R"(", ")") + R"("], )" +
+                            R"("equipment": [")" + wakeUpPins(30, R"(", ")") + R"("], )" +
                         R"("mario": {"experience": 30806, "level": 90, "hp": 15525, "max-hp": -26941, "agility": 105, )"
-                        R"("attack": 15, "defense": 240, "magic-defense": 52, "magic-power": 18}, )"
+                        R"("attack": 15, "defense": 240, "magic-defense": 52, "magic-power": 18, )"
+                        R"("weapon": "Wake Up Pin", "armor": "Wake Up Pin", "accessory": "Wake Up Pin"}, )"
                         R"("mallow": )" + others + R"(, "geneo": )" + others + R"(, "bowser": )" + others +
                             R"(, "toadstool": )" + others + "}\n");
 }
@@ -93,6 +127,7 @@ TEST_F(Script, EachRefusalHasItsExitCodeAndLeavesTheFile)
 {
     const fs::path path = copy("snes9x_sa1.000");
     const Bytes before = readAll(path);
+    // Items and gear by name, case-blind; none takes a piece off.
     struct Case {
         std::vector<std::pair<std::string, std::string>> set;
         int code;
@@ -105,6 +140,15 @@ TEST_F(Script, EachRefusalHasItsExitCodeAndLeavesTheFile)
         {{{"cookies", "256"}}, 2, "cookies: \"256\" is out of range. Enter a whole number from 0 to 255.\n"},
         {{{"coins", "many"}}, 2, "coins: \"many\" is not a number. Enter a whole number from -32768 to 32767.\n"},
         {{{"coins", ""}}, 2, "coins: The box is empty. Enter a whole number from -32768 to 32767.\n"},
+        {{{"items", "Mushroom, Lazy Shell"}}, 2,
+         "There is no item \"Lazy Shell\"; velkarn --help says where the names are.\n"},
+        {{{"items", "96"}}, 2, "There is no item \"96\"; velkarn --help says where the names are.\n"},
+        {{{"equipment", "Mushroom"}}, 2, "\"Mushroom\" is not an item of Equipment.\n"},
+        {{{"special-items", "Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed"}}, 2,
+         "Special Items holds at most 14 items here; the list has 15.\n"},
+        {{{"mario.weapon", "Froggie Stick"}}, 2, "Mario weapon: \"Froggie Stick\" cannot be worn there.\n"},
+        {{{"mario.armor", "Hammer"}}, 2, "Mario armor: \"Hammer\" cannot be worn there.\n"},
+        {{{"items", "Mushroom"}, {"items", "Elixir"}}, 1, "The field items is set twice.\n"},
     };
     for (const Case& c : cases) {
         const script::Output output = script::set(path, c.set, true);
@@ -126,6 +170,39 @@ TEST_F(Script, EachRefusalHasItsExitCodeAndLeavesTheFile)
     EXPECT_EQ(script::set(text, {{"coins", "5"}}, false).code, 3);
     EXPECT_EQ(readAll(text), (Bytes{'h', 'i', '\n'}));
     EXPECT_EQ(script::show(folder.path() / "gone.000", true).code, 3);
+}
+
+TEST_F(Script, SetFillsPocketsAndDressesCharactersByName)
+{
+    const fs::path path = copy("snes9x_sa1.state");
+    const Bytes before = readAll(path);
+    const script::Output output = script::set(path,
+                                              {{"items", "rock candy, Rock Candy,Mushroom"},
+                                               {"equipment", ""},
+                                               {"mario.weapon", "lazy shell weapon"},
+                                               {"bowser.accessory", "NONE"},
+                                               {"coins", "7"}},
+                                              false);
+    ASSERT_EQ(output.code, 0) << output.err;
+    const Bytes after = readAll(path);
+    // RAM starts at 0x010B97: 7F:F882 (items), 7F:F864 (equipment), 7F:F80C (Mario's weapon),
+    // 7F:F836 (Bowser's accessory), 7F:F8AF (coins).
+    const auto at = [&](std::int64_t offset) { return after[static_cast<std::size_t>(0x010B97 + offset)]; };
+    EXPECT_EQ(at(0x1F882), 0x83);
+    EXPECT_EQ(at(0x1F883), 0x83);
+    EXPECT_EQ(at(0x1F884), 0x60);
+    EXPECT_EQ(at(0x1F885), 0xFF);
+    EXPECT_EQ(at(0x1F864), 0xFF);
+    EXPECT_EQ(at(0x1F80C), 0x21);
+    EXPECT_EQ(at(0x1F836), 0xFF);
+    EXPECT_EQ(at(0x1F8AF), 7);
+    // Only those: 30 item slots, 30 equipment slots, two pieces of gear, the coins' two bytes.
+    EXPECT_EQ(changedPositions(before, after).size(), 30u + 30u + 2u + 2u);
+    const std::string json = script::show(path, true).out;
+    EXPECT_NE(json.find(R"("items": ["Rock Candy", "Rock Candy", "Mushroom"], "special-items": [)"), std::string::npos)
+        << json;
+    EXPECT_NE(json.find(R"("equipment": [], "mario": {)"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("weapon": "Lazy Shell Weapon", "armor": "Wake Up Pin")"), std::string::npos) << json;
 }
 
 } // namespace
