@@ -4,6 +4,7 @@
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
 #include "editors/fieldboxes.h"
+#include "editors/inventorywindow.h"
 #include "module1.h"
 #include "recentfiles.h"
 #include "statefolders.h"
@@ -216,6 +217,10 @@ void Form1::buildMenus()
         });
         action->setObjectName(QLatin1String(item.name));
     }
+    menucharacters->addSeparator();
+    QAction* inventory =
+        menucharacters->addAction(QStringLiteral("&Inventory"), this, [this] { MenuCharactersInventory_Click(); });
+    inventory->setObjectName(QStringLiteral("MenuCharactersInventory"));
 }
 
 bool Form1::backupOption() const { return menufilebackup->isChecked(); }
@@ -412,6 +417,17 @@ void Form1::menufileexit_Click()
 {
     if (takesCommands())
         coolCloseForm(this, closeSpeed);
+}
+
+void Form1::MenuCharactersInventory_Click()
+{
+    if (!takesCommands())
+        return;
+    if (Module1::checkFileLoaded(this, CommonDialog1, messages_) == Module1::refused)
+        return;
+    hide();
+    auto* window = new editors::InventoryWindow(CommonDialog1.FileName(), backupOption(), messages_, this);
+    window->show();
 }
 
 void Form1::menucharactersmario_Click() { openCharacter(editors::characters[0]); }

@@ -89,6 +89,7 @@ private:
     void MenuCharactersGeneo_Click();
     void MenuCharactersBowser_Click();
     void MenuCharactersToadStool_Click();
+    void MenuCharactersInventory_Click();
 
     void openCharacter(const editors::CharacterEntry& entry);
     // False once the close has begun: the animation lets events run, not commands.

@@ -319,7 +319,7 @@ TEST_F(Form1Test, MenusCarryTheirAccessKeysInOrder)
     QStringList items;
     for (QAction* item : form->findChild<QMenu*>("menufilecharacters")->actions())
         items << item->text();
-    EXPECT_EQ(items, QStringList({"&Mario", "M&allow", "&Geneo", "&Bowser", "&ToadStool"}));
+    EXPECT_EQ(items, QStringList({"&Mario", "M&allow", "&Geneo", "&Bowser", "&ToadStool", "", "&Inventory"}));
     items.clear();
     for (QAction* item : form->findChild<QMenu*>("menufile")->actions())
         items << item->text();

@@ -1,0 +1,288 @@
+#include "inventorywindow.h"
+
+#include "characters.h"
+#include "presentation/alldec.h"
+#include "presentation/readablelabels.h"
+#include "toolkit/accessibility.h"
+#include "toolkit/font.h"
+#include "toolkit/messageboxes.h"
+#include "toolkit/paths.h"
+#include "toolkit/twips.h"
+#include "toolkit/windowgeometry.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
+#include <algorithm>
+#include <functional>
+
+namespace velkarn::editors {
+
+namespace {
+
+namespace inv = savestate::inventory;
+
+constexpr int margin = 120;
+constexpr int slotWidth = 1800;
+constexpr int slotHeight = 300;
+constexpr int slotGap = 60;
+constexpr int rowStep = 345;
+constexpr int groupWidth = 3 * slotWidth + 2 * slotGap; // 5520
+constexpr int rightGroup = margin + groupWidth + 2 * margin;
+constexpr int headerHeight = 255;
+constexpr int topGroups = 480;
+constexpr int lowerGroups = topGroups + headerHeight + 60 + 10 * rowStep + 180; // below ten rows
+constexpr int gearLabelWidth = 960;
+constexpr int gearWidth = (groupWidth - gearLabelWidth - 2 * slotGap) / 3;
+constexpr toolkit::TwipsRect editButton{rightGroup + groupWidth - 1455, 7320, 1455, 375};
+
+const QString emptyText = QStringLiteral("(empty)");
+
+QString unknownText(std::uint8_t id) { return QStringLiteral("Unknown (0x%1)").arg(QString::asprintf("%02X", id)); }
+
+// The items a slot offers, by name: the pocket's, or what that character can wear there.
+std::vector<const inv::Item*> offered(const std::function<bool(const inv::Item&)>& fits)
+{
+    std::vector<const inv::Item*> list;
+    for (const inv::Item& item : inv::items()) {
+        if (fits(item))
+            list.push_back(&item);
+    }
+    std::sort(list.begin(), list.end(), [](const inv::Item* a, const inv::Item* b) { return a->name < b->name; });
+    return list;
+}
+
+QComboBox* makeSlot(QWidget* parent, const QString& name, const std::vector<const inv::Item*>& choices,
+                    const toolkit::TwipsRect& rect)
+{
+    auto* box = new QComboBox(parent);
+    box->setAccessibleName(name);
+    box->setObjectName(name);
+    box->addItem(emptyText, int{inv::none});
+    for (const inv::Item* item : choices)
+        box->addItem(QString::fromLatin1(item->name.data(), static_cast<qsizetype>(item->name.size())), int{item->id});
+    toolkit::place(*box, rect);
+    return box;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, const toolkit::TwipsRect& rect)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    toolkit::place(*label, rect);
+    return label;
+}
+
+std::uint8_t idOf(const QComboBox* box) { return static_cast<std::uint8_t>(box->currentData().toInt()); }
+
+// Selects id, adding it as unknown (or as the Waste Basket, which stays as it is) when the
+// slot does not offer it.
+void select(QComboBox* box, std::uint8_t id)
+{
+    int index = box->findData(int{id});
+    if (index < 0) {
+        const inv::Item* item = inv::byId(id);
+        box->addItem(item ? QString::fromLatin1(item->name.data(), static_cast<qsizetype>(item->name.size()))
+                          : unknownText(id),
+                     int{id});
+        index = box->count() - 1;
+    }
+    box->setCurrentIndex(index);
+}
+
+} // namespace
+
+InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxes& messages, QWidget* returnTo)
+    : toolkit::PersistentCanvas(returnTo), path_(std::move(path)), backup_(backup), messages_(messages),
+      returnTo_(returnTo)
+{
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("inventory"));
+    setWindowTitle(QStringLiteral("Inventory"));
+    toolkit::announceAsFrame(*this);
+    setFont(toolkit::standardFont());
+
+    busy_ = makeLabel(this,
+                      QStringLiteral("This state looks saved in a battle or with a menu open: the game may undo "
+                                     "inventory changes when play resumes."),
+                      {margin, margin, 2 * groupWidth + 2 * margin, headerHeight});
+    busy_->setObjectName(QStringLiteral("busyNote"));
+    busy_->hide();
+
+    // Pockets in slot order, three boxes a row, in the order a reader goes: Items, then
+    // Equipment beside it, Special Items and the Equipped rows below.
+    const auto pocketGroup = [&](Pocket pocket, int left, int top, auto& boxes) {
+        const QString label = QString::fromStdString(inv::pocketLabel(pocket));
+        makeLabel(this, label, {left, top, groupWidth, headerHeight})->setObjectName(label + QStringLiteral(" label"));
+        const auto choices = offered([&](const inv::Item& item) { return inv::belongsIn(item, pocket); });
+        for (std::size_t slot = 0; slot < boxes.size(); ++slot) {
+            const int column = static_cast<int>(slot % 3);
+            const int row = static_cast<int>(slot / 3);
+            boxes[slot] = makeSlot(this, label + QStringLiteral(" slot %1").arg(slot + 1), choices,
+                                   {left + column * (slotWidth + slotGap), top + headerHeight + 60 + row * rowStep,
+                                    slotWidth, slotHeight});
+        }
+    };
+    pocketGroup(Pocket::Items, margin, topGroups, items_);
+    pocketGroup(Pocket::Equipment, rightGroup, topGroups, equipment_);
+    pocketGroup(Pocket::SpecialItems, margin, lowerGroups, specialItems_);
+    makeLabel(this,
+              QStringLiteral("Adding or removing a special item can skip a story step or leave the game stuck."),
+              {margin, lowerGroups + headerHeight + 60 + 5 * rowStep, groupWidth, 2 * headerHeight})
+        ->setObjectName(QStringLiteral("specialNote"));
+
+    makeLabel(this, QStringLiteral("Equipped"), {rightGroup, lowerGroups, groupWidth, headerHeight});
+    for (std::size_t c = 0; c < characters.size(); ++c) {
+        const CharacterEntry& entry = characters[c];
+        const int top = lowerGroups + headerHeight + 60 + static_cast<int>(c) * rowStep;
+        makeLabel(this, QLatin1String(entry.caption), {rightGroup, top + 30, gearLabelWidth, headerHeight});
+        for (const Gear gear : {Gear::Weapon, Gear::Armor, Gear::Accessory}) {
+            const auto g = static_cast<std::size_t>(gear);
+            const auto choices =
+                offered([&](const inv::Item& item) { return inv::canWear(item, entry.character, gear); });
+            worn_[c][g] = makeSlot(this,
+                                   QLatin1String(entry.caption) + QLatin1Char(' ') +
+                                       QString::fromStdString(inv::gearLabel(gear)),
+                                   choices,
+                                   {rightGroup + gearLabelWidth + static_cast<int>(g) * (gearWidth + slotGap), top,
+                                    gearWidth, slotHeight});
+        }
+    }
+
+    auto* command1 = new QPushButton(QStringLiteral("Edit It!"), this);
+    command1->setObjectName(QStringLiteral("Command1"));
+    toolkit::place(*command1, editButton);
+    connect(command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { Command1_Click(); });
+    // Like Cancel in a dialog: choices not yet written go with the window.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
+
+    toolkit::setClientSize(*this, widthTwips, heightTwips);
+    toolkit::centerOnScreen(*this);
+    Form_Load();
+}
+
+std::vector<QComboBox*> InventoryWindow::slotsOf(Pocket pocket) const
+{
+    switch (pocket) {
+    case Pocket::Items: return {items_.begin(), items_.end()};
+    case Pocket::SpecialItems: return {specialItems_.begin(), specialItems_.end()};
+    case Pocket::Equipment: return {equipment_.begin(), equipment_.end()};
+    }
+    return {};
+}
+
+void InventoryWindow::Form_Load()
+{
+    presentation::AllDec::paintGradient(*this, presentation::mainColours);
+    presentation::makeLabelsReadable(*this);
+    const auto contents = inv::read(toolkit::localPath(path_));
+    if (!contents) {
+        // The boxes stay empty and take no edit rather than show what the file does not hold.
+        for (QComboBox* box : findChildren<QComboBox*>())
+            box->setEnabled(false);
+        messages_.show(this, toolkit::fromCore(contents.error()));
+        return;
+    }
+    read_ = true;
+    display(contents.value(), false);
+    busy_->setVisible(inv::looksBusy(toolkit::localPath(path_)));
+}
+
+void InventoryWindow::display(const inv::Contents& contents, bool keepChanges)
+{
+    for (const Pocket pocket : {Pocket::Items, Pocket::SpecialItems, Pocket::Equipment}) {
+        if (keepChanges && pocketChanged(pocket))
+            continue;
+        const auto boxes = slotsOf(pocket);
+        for (std::size_t slot = 0; slot < boxes.size(); ++slot) {
+            const std::uint8_t id = contents.pocket(pocket)[slot];
+            select(boxes[slot], id);
+            // The Waste Basket stands in its slot as it is: never offered, never moved by hand.
+            boxes[slot]->setEnabled(id != inv::wasteBasket);
+        }
+    }
+    for (std::size_t c = 0; c < characters.size(); ++c) {
+        for (const Gear gear : {Gear::Weapon, Gear::Armor, Gear::Accessory}) {
+            QComboBox* box = worn_[c][static_cast<std::size_t>(gear)];
+            if (keepChanges && idOf(box) != shown_.wears(characters[c].character, gear))
+                continue;
+            select(box, contents.wears(characters[c].character, gear));
+        }
+    }
+    shown_ = contents;
+}
+
+bool InventoryWindow::pocketChanged(Pocket pocket) const
+{
+    const auto boxes = slotsOf(pocket);
+    for (std::size_t slot = 0; slot < boxes.size(); ++slot) {
+        if (idOf(boxes[slot]) != shown_.pocket(pocket)[slot])
+            return true;
+    }
+    return false;
+}
+
+inv::Change InventoryWindow::changes() const
+{
+    inv::Change change;
+    for (const Pocket pocket : {Pocket::Items, Pocket::SpecialItems, Pocket::Equipment}) {
+        if (!pocketChanged(pocket))
+            continue;
+        std::vector<std::uint8_t> wanted;
+        for (const QComboBox* box : slotsOf(pocket)) {
+            if (idOf(box) != inv::none && idOf(box) != inv::wasteBasket)
+                wanted.push_back(idOf(box));
+        }
+        (pocket == Pocket::Items ? change.items : pocket == Pocket::SpecialItems ? change.specialItems
+                                                                                : change.equipment) = wanted;
+    }
+    for (std::size_t c = 0; c < characters.size(); ++c) {
+        for (const Gear gear : {Gear::Weapon, Gear::Armor, Gear::Accessory}) {
+            const std::uint8_t id = idOf(worn_[c][static_cast<std::size_t>(gear)]);
+            if (id != shown_.wears(characters[c].character, gear))
+                change.worn.push_back({characters[c].character, gear, id});
+        }
+    }
+    return change;
+}
+
+void InventoryWindow::Command1_Click()
+{
+    if (!read_)
+        return;
+    const auto path = toolkit::localPath(path_);
+    const auto outcome = inv::write(path, shown_, changes(), backup_);
+    if (!outcome) {
+        messages_.show(this, toolkit::fromCore(outcome.error()));
+        return;
+    }
+    const auto now = inv::read(path);
+    if (outcome.value().stale()) {
+        // The boxes the user did not change show what the file holds; the next press writes
+        // the changes knowingly.
+        if (now)
+            display(now.value(), true);
+        messages_.show(this, toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
+        return;
+    }
+    if (now)
+        display(now.value(), false);
+    if (outcome.value().warning)
+        messages_.show(this, toolkit::fromCore(savestate::describe(*outcome.value().warning)));
+    else
+        messages_.show(this, QStringLiteral("Cheated!"));
+}
+
+void InventoryWindow::closeEvent(QCloseEvent* event)
+{
+    if (returnTo_)
+        returnTo_->show();
+    event->accept();
+}
+
+} // namespace velkarn::editors

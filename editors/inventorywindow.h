@@ -1,0 +1,60 @@
+#pragma once
+
+#include "savestate/inventory.h"
+#include "toolkit/persistentcanvas.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <array>
+
+class QCloseEvent;
+class QComboBox;
+class QLabel;
+
+namespace velkarn::toolkit {
+class MessageBoxes;
+}
+
+namespace velkarn::editors {
+
+// The party's inventory: the three pockets and what each character wears, one combo box a
+// slot. Made anew at every opening, it reads the file then and remembers what it showed,
+// so Edit It! writes only the pockets and pieces the user changed, over what the user saw.
+class InventoryWindow : public toolkit::PersistentCanvas {
+    Q_OBJECT
+public:
+    static constexpr int widthTwips = 11760;
+    static constexpr int heightTwips = 7860;
+
+    InventoryWindow(QString path, bool backup, toolkit::MessageBoxes& messages, QWidget* returnTo);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    using Pocket = savestate::inventory::Pocket;
+    using Gear = savestate::inventory::Gear;
+
+    void Form_Load();
+    void Command1_Click();
+    // Shows contents; pockets and pieces the user changed keep their choice when keepChanges.
+    void display(const savestate::inventory::Contents& contents, bool keepChanges);
+    [[nodiscard]] savestate::inventory::Change changes() const;
+    [[nodiscard]] bool pocketChanged(Pocket pocket) const;
+    [[nodiscard]] std::vector<QComboBox*> slotsOf(Pocket pocket) const;
+
+    QString path_;
+    bool backup_;
+    toolkit::MessageBoxes& messages_;
+    QPointer<QWidget> returnTo_;
+    std::array<QComboBox*, 30> items_{};
+    std::array<QComboBox*, 15> specialItems_{};
+    std::array<QComboBox*, 30> equipment_{};
+    std::array<std::array<QComboBox*, 3>, 5> worn_{}; // the Characters menu's order, then weapon, armor, accessory
+    QLabel* busy_ = nullptr;
+    savestate::inventory::Contents shown_;
+    bool read_ = false;
+};
+
+} // namespace velkarn::editors
