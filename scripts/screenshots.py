@@ -10,7 +10,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from typical_edit import (COINS, COOKIES, FROG_COINS, MARIO_ROWS, PARTY_AVAILABLE_FP, PARTY_FP,  # noqa: E402
+from typical_edit import (COINS, COOKIES, EQUIPMENT, FROG_COINS, ITEMS, MARIO, MARIO_ROWS,  # noqa: E402
+                          PARTY_AVAILABLE_FP, PARTY_FP, SPECIAL_ITEMS,
                           Session, make_state, put)
 
 # Window title and its access key in the Characters menu, in the menu's order.
@@ -27,6 +28,14 @@ def demo_state(path):
         put(data, (position, width), value)
     put(data, PARTY_FP, 80)
     put(data, PARTY_AVAILABLE_FP, 99)
+    # A plausible inventory: a few items and the Waste Basket, two keys, spare gear, and
+    # each character dressed.
+    for start, ids in [(ITEMS, [0x60, 0x60, 0x63, 0x83, 0x6D, 0x79, 0xA0]), (SPECIAL_ITEMS, [0x7C, 0x80]),
+                       (EQUIPMENT, [0x0E, 0x27, 0x4B, 0x2B])]:
+        data[start - 1:start - 1 + len(ids)] = bytes(ids)
+    for character, gear in enumerate([[0x18, 0x29, 0x4C], [0x11, 0x31, 0x4E], [0x0B, 0x30, 0x5B],
+                                      [0x0F, 0x2C, 0x52], [0x06, 0x26, 0x4A]]):
+        data[MARIO + 20 * character + 11:MARIO + 20 * character + 14] = bytes(gear)
     with open(path, "wb") as f:
         f.write(data)
 
@@ -68,6 +77,11 @@ def main():
         light.keys("alt+c", "m")
         light.wait_window("Mario")
         photograph(light, "Mario", os.path.join(args.out, "mario-window.png"))
+        light.keys("Escape")
+        light.wait_window("Velkarn by Zorvin")
+        light.keys("alt+c", "i")
+        light.wait_window("Inventory")
+        photograph(light, "Inventory", os.path.join(args.out, "inventory-window.png"))
         light.close()
 
         dark = session_for(work, exe_dir, dark=True)
@@ -82,7 +96,7 @@ def main():
             dark.wait_window("Velkarn by Zorvin")
         subprocess.run(["convert", *pictures, "-background", "#202020", "-splice", "8x0", "+append", "-chop", "8x0",
                         os.path.join(args.out, "characters-dark.png")], check=True)
-        print("wrote main-window.png, mario-window.png and characters-dark.png in " + args.out)
+        print("wrote main-window.png, mario-window.png, inventory-window.png and characters-dark.png in " + args.out)
         return 0
     finally:
         for session in sessions:

@@ -22,6 +22,10 @@ STATE_SIZE = 304_096
 # Positions count from 1, as the program's own field map does.
 COINS, PARTY_FP, PARTY_AVAILABLE_FP, FROG_COINS, COOKIES = (132291, 2), (132293, 1), (132294, 1), (132295, 2), (282125, 1)
 MARIO = 132116
+# The inventory: 30 spare gear, 30 items, 15 special items (7F:F864, 7F:F882, 7F:F8A0); the
+# gear a character wears at block + 12 to + 14; two hints of a state saved mid-battle.
+EQUIPMENT, ITEMS, SPECIAL_ITEMS = 132216, 132246, 132276
+BATTLE_HINT, MODE_HINT = (15413, 1), (3103, 1)
 # The Mario window's rows, top to bottom: (label, position, width). Magic Defense is
 # byte 9 of a block and Magic Power byte 8.
 MARIO_ROWS = [
@@ -66,6 +70,15 @@ def make_state(path):
     values = [-25536, 12, 12, 40, 5, 30, 18, 20, 22, 24, 26]
     for (_, position, width), value in zip(MARIO_ROWS, values):
         put(data, (position, width), value)
+    # A Mushroom and nothing else in the pockets; Mario in Hammer and Shirt; every other
+    # character dressed in nothing; the game walking the field.
+    data[EQUIPMENT - 1:SPECIAL_ITEMS - 1 + 15] = bytes([0xFF]) * (30 + 30 + 15)
+    data[ITEMS - 1] = 0x60
+    for character in range(5):
+        data[MARIO + 20 * character + 11:MARIO + 20 * character + 14] = bytes([0xFF, 0xFF, 0xFF])
+    data[MARIO + 11:MARIO + 13] = bytes([0x05, 0x25])
+    put(data, BATTLE_HINT, 0)
+    put(data, MODE_HINT, 0xC0)
     with open(path, "wb") as f:
         f.write(data)
     return bytes(data)
@@ -366,6 +379,27 @@ def scenario(session, exe_dir, state):
     check(read(state + ".bak") == after_stale, "the restore did not keep the file as the backup")
     session.wait_window("Velkarn by Zorvin")
     session.shot("restored")
+
+    # Characters > Inventory: a Rock Candy in the second item slot by typing its name, Mario's
+    # weapon a Masher (past the 28 other item slots, 30 of gear and 15 special ones), Ctrl+S.
+    before_inventory = read(state)
+    session.keys("alt+c", "i")
+    session.wait_window("Inventory")
+    session.keys("Tab")
+    session.run(["xdotool", "type", "--delay", "30", "--", "Rock"])
+    session.run(["xdotool", "key", "--clearmodifiers", "--repeat", "74", "--delay", "10", "Tab"])
+    session.run(["xdotool", "type", "--delay", "30", "--", "Mas"])
+    session.shot("inventory")
+    session.keys("ctrl+s")
+    check("Cheated!" in session.message(), "no Cheated! after the inventory edit")
+    after_inventory = read(state)
+    check(after_inventory[ITEMS - 1:ITEMS + 2] == bytes([0x60, 0x83, 0xFF]),
+          "items pocket %r" % after_inventory[ITEMS - 1:ITEMS + 2])
+    check(after_inventory[MARIO + 11] == 0x0C, "Mario's weapon is %#x" % after_inventory[MARIO + 11])
+    check(changed(before_inventory, after_inventory) == [MARIO + 12, ITEMS + 1],
+          "the inventory edit changed %r" % changed(before_inventory, after_inventory))
+    session.keys("Escape")
+    session.wait_window("Velkarn by Zorvin")
 
     # Ctrl+Q (File > Exit): the window shrinks, the program ends, the record holds the path.
     session.keys("ctrl+q")

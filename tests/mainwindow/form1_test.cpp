@@ -309,6 +309,23 @@ TEST_F(Form1Test, WithoutAFileTheLoadDialogOpensWhereTheEmulatorsKeepTheirStates
     EXPECT_EQ(prompt.requests.back().folder.toStdString(), folder.path().string());
 }
 
+TEST_F(Form1Test, InventoryIsGuardedAndHidesTheMainWindowUntilItCloses)
+{
+    auto form = start();
+    trigger(form.get(), "MenuCharactersInventory");
+    EXPECT_EQ(messages.texts, QStringList{"Load a file first!"});
+    EXPECT_EQ(topLevel("inventory"), nullptr);
+
+    prompt.answer = QString::fromStdString(state.string());
+    click(form.get(), "Command1");
+    trigger(form.get(), "MenuCharactersInventory");
+    QWidget* inventory = topLevel("inventory");
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_FALSE(form->isVisible());
+    inventory->close();
+    EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(Form1Test, MenusCarryTheirAccessKeysInOrder)
 {
     auto form = start();
