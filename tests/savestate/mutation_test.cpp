@@ -98,12 +98,15 @@ struct Seed {
     Bytes (*original)();
     int rounds;
     Bytes (*wrap)(const Bytes&); // mutations inside the compression, when given
+    int from = 0; // the rounds before it are another test's: the same mutants, split to run side by side
 };
 
 const Seed seeds[] = {
-    {"Snes9xStream", [] { return fixture("snes9x_sa1.state"); }, 400, nullptr},
+    {"Snes9xStream", [] { return fixture("snes9x_sa1.state"); }, 200, nullptr},
+    {"Snes9xStreamLater", [] { return fixture("snes9x_sa1.state"); }, 400, nullptr, 200},
     {"RetroArch", [] { return fixture("retroarch_snes9x_sa1_uncompressed.state"); }, 300, nullptr},
-    {"GzipFile", [] { return fixture("snes9x_sa1.000"); }, 300, nullptr},
+    {"GzipFile", [] { return fixture("snes9x_sa1.000"); }, 150, nullptr},
+    {"GzipFileLater", [] { return fixture("snes9x_sa1.000"); }, 300, nullptr, 150},
     {"RzipFile", [] { return fixture("retroarch_snes9x_sa1.state"); }, 300, nullptr},
     {"BsnesMercury", [] { return fixture("bsnes_mercury_balanced_sa1.state"); }, 100, nullptr},
     {"StreamInsideGzip", [] { return fixture("snes9x_sa1.state"); }, 60, [](const Bytes& b) { return gzipOf(b); }},
@@ -132,6 +135,8 @@ TEST_P(Mutations, NoStateCrashesTheDecoders)
     std::mt19937 random(20261213);
     for (int round = 0; round < seed.rounds; ++round) {
         Bytes mutant = mutate(original, random);
+        if (round < seed.from)
+            continue;
         if (seed.wrap)
             mutant = seed.wrap(mutant);
         writeAll(path, mutant);
