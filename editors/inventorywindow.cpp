@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -160,6 +161,13 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { Command1_Click(); });
     // Like Cancel in a dialog: choices not yet written go with the window.
     connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
+    // Back from another program: what the file holds now, where the user has not chosen.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive || !isVisible() || !read_)
+            return;
+        if (const auto now = inv::read(toolkit::localPath(path_)))
+            display(now.value(), Choices::KeepAndRemember);
+    });
 
     toolkit::setClientSize(*this, widthTwips, heightTwips);
     toolkit::centerOnScreen(*this);
@@ -189,15 +197,20 @@ void InventoryWindow::Form_Load()
         return;
     }
     read_ = true;
-    display(contents.value(), false);
+    display(contents.value(), Choices::Replace);
     busy_->setVisible(inv::looksBusy(toolkit::localPath(path_)));
 }
 
-void InventoryWindow::display(const inv::Contents& contents, bool keepChanges)
+void InventoryWindow::display(const inv::Contents& contents, Choices choices)
 {
+    const bool keep = choices != Choices::Replace;
+    inv::Contents next = contents;
     for (const Pocket pocket : {Pocket::Items, Pocket::SpecialItems, Pocket::Equipment}) {
-        if (keepChanges && pocketChanged(pocket))
+        if (keep && pocketChanged(pocket)) {
+            if (choices == Choices::KeepAndRemember)
+                next.pocket(pocket) = shown_.pocket(pocket);
             continue;
+        }
         const auto boxes = slotsOf(pocket);
         for (std::size_t slot = 0; slot < boxes.size(); ++slot) {
             const std::uint8_t id = contents.pocket(pocket)[slot];
@@ -209,12 +222,16 @@ void InventoryWindow::display(const inv::Contents& contents, bool keepChanges)
     for (std::size_t c = 0; c < characters.size(); ++c) {
         for (const Gear gear : {Gear::Weapon, Gear::Armor, Gear::Accessory}) {
             QComboBox* box = worn_[c][static_cast<std::size_t>(gear)];
-            if (keepChanges && idOf(box) != shown_.wears(characters[c].character, gear))
+            const auto character = static_cast<std::size_t>(characters[c].character);
+            if (keep && idOf(box) != shown_.wears(characters[c].character, gear)) {
+                if (choices == Choices::KeepAndRemember)
+                    next.worn[character][static_cast<std::size_t>(gear)] = shown_.wears(characters[c].character, gear);
                 continue;
+            }
             select(box, contents.wears(characters[c].character, gear));
         }
     }
-    shown_ = contents;
+    shown_ = next;
 }
 
 bool InventoryWindow::pocketChanged(Pocket pocket) const
@@ -266,12 +283,12 @@ void InventoryWindow::Command1_Click()
         // The boxes the user did not change show what the file holds; the next press writes
         // the changes knowingly.
         if (now)
-            display(now.value(), true);
+            display(now.value(), Choices::KeepAndForget);
         messages_.show(this, toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
         return;
     }
     if (now)
-        display(now.value(), false);
+        display(now.value(), Choices::Replace);
     if (outcome.value().warning)
         messages_.show(this, toolkit::fromCore(savestate::describe(*outcome.value().warning)));
     else

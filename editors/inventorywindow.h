@@ -38,8 +38,15 @@ private:
 
     void Form_Load();
     void Command1_Click();
-    // Shows contents; pockets and pieces the user changed keep their choice when keepChanges.
-    void display(const savestate::inventory::Contents& contents, bool keepChanges);
+    // How a refill treats what the user chose and has not written.
+    enum class Choices {
+        Replace,         // every slot shows the file
+        KeepAndForget,   // chosen slots stay; the file's bytes become what was shown (after a stale refusal:
+                         // the next press writes the choices knowingly)
+        KeepAndRemember, // chosen slots stay and still know what the user saw (back from another program:
+                         // the next press still sees that the file moved under them)
+    };
+    void display(const savestate::inventory::Contents& contents, Choices choices);
     [[nodiscard]] savestate::inventory::Change changes() const;
     [[nodiscard]] bool pocketChanged(Pocket pocket) const;
     [[nodiscard]] std::vector<QComboBox*> slotsOf(Pocket pocket) const;

@@ -144,6 +144,31 @@ TEST_F(InventoryWindowTest, AFifteenthSpecialItemIsRefusedAndNothingIsWritten)
     EXPECT_EQ(readAll(state), original);
 }
 
+// The emulator saved over the pocket while the window was open: nothing is written, the
+// message names the slot, and pressing again writes the choice knowingly.
+TEST_F(InventoryWindowTest, APocketChangedOnDiskIsNamedThenWrittenKnowingly)
+{
+    auto* window = open();
+    choose(window, "Items slot 5", "Elixir");
+    Bytes meanwhile = original;
+    meanwhile[itemsAt - 1] = 0x62; // a Max Mushroom where the Mushroom was
+    writeAll(state, meanwhile);
+    click(window, "Command1");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("The file changed on disk since it was read: Items slot 1 is now 98."))
+        << messages.texts[0].toStdString();
+    EXPECT_EQ(readAll(state), meanwhile);
+    EXPECT_EQ(slot(window, "Items slot 5")->currentText(), "Elixir"); // the choice stays
+    click(window, "Command1");
+    EXPECT_EQ(messages.texts.last(), "Cheated!");
+    Ids items(30, 0xFF);
+    items[0] = 0x60; // as chosen: the window's Mushroom, not the emulator's Max Mushroom
+    items[1] = 0x85;
+    items[2] = 0x79;
+    items[3] = 0xA0;
+    EXPECT_EQ(bytesAt(readAll(state), itemsAt, 30), items);
+}
+
 TEST_F(InventoryWindowTest, AStateSavedInABattleIsWarnedAbout)
 {
     original[battleHintAt - 1] = 1;
