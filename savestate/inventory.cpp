@@ -307,22 +307,27 @@ std::uint8_t Contents::wears(Character character, Gear gear) const
     return worn[static_cast<std::size_t>(character)][static_cast<std::size_t>(gear)];
 }
 
+Contents fromValues(std::span<const int> values)
+{
+    Contents contents;
+    std::size_t at = 0;
+    for (const Pocket pocket : {Pocket::Items, Pocket::SpecialItems, Pocket::Equipment}) {
+        for (std::size_t slot = 0; slot < slotCount(pocket); ++slot)
+            contents.pocket(pocket).push_back(static_cast<std::uint8_t>(values[at++]));
+    }
+    for (auto& character : contents.worn) {
+        for (auto& piece : character)
+            piece = static_cast<std::uint8_t>(values[at++]);
+    }
+    return contents;
+}
+
 Result<Contents> read(const std::filesystem::path& path)
 {
     const auto values = readFields(path, allFields());
     if (!values)
         return values.failure();
-    Contents contents;
-    std::size_t at = 0;
-    for (const Pocket pocket : {Pocket::Items, Pocket::SpecialItems, Pocket::Equipment}) {
-        for (std::size_t slot = 0; slot < slotCount(pocket); ++slot)
-            contents.pocket(pocket).push_back(static_cast<std::uint8_t>(values.value()[at++]));
-    }
-    for (auto& character : contents.worn) {
-        for (auto& piece : character)
-            piece = static_cast<std::uint8_t>(values.value()[at++]);
-    }
-    return contents;
+    return fromValues(values.value());
 }
 
 bool looksBusy(const std::filesystem::path& path)

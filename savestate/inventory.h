@@ -61,6 +61,8 @@ struct Contents {
 };
 
 [[nodiscard]] Result<Contents> read(const std::filesystem::path& path);
+// The contents from the values of allFields(), in its order.
+[[nodiscard]] Contents fromValues(std::span<const int> values);
 
 // Whether the state looks saved in a battle or with a menu open, when the game works on a
 // copy and may undo an inventory edit as play resumes. A hint for a warning, not proof.

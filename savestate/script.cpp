@@ -73,6 +73,15 @@ std::vector<SaveField> allFields()
     return fields;
 }
 
+// Every named field, then the inventory's.
+std::vector<SaveField> fieldsWithInventory()
+{
+    std::vector<SaveField> fields = allFields();
+    const std::vector<SaveField> inventoryFields = inventory::allFields();
+    fields.insert(fields.end(), inventoryFields.begin(), inventoryFields.end());
+    return fields;
+}
+
 int exitFor(Fault kind)
 {
     switch (kind) {
@@ -173,14 +182,13 @@ const std::vector<Named>& namedFields()
 
 Output show(const std::filesystem::path& path, bool json)
 {
-    const auto values = readFields(path, allFields());
+    // One open reads the fields and the inventory together.
+    const std::vector<SaveField> fields = fieldsWithInventory();
+    const auto values = readFields(path, fields);
     if (!values)
         return failed(values.failure());
-    const auto held = inventory::read(path);
-    if (!held)
-        return failed(held.failure());
-    const inventory::Contents& contents = held.value();
     const std::vector<int>& v = values.value();
+    const inventory::Contents contents = inventory::fromValues(std::span(v).subspan(namedFields().size()));
     const auto& names = namedFields();
     Output output;
     if (json) {
@@ -289,25 +297,21 @@ Output set(const std::filesystem::path& path, const std::vector<std::pair<std::s
             return {BadValue, {}, name + " is shown, never written.\n"};
         chosen.emplace_back(&*found, text);
     }
-    // What the file holds now stands for what a window would have shown.
-    std::vector<SaveField> fields = allFields();
+    // What the file holds now stands for what a window would have shown; one open reads it all.
+    const std::vector<SaveField> fields = fieldsWithInventory();
     const auto now = readFields(path, fields);
     if (!now)
         return failed(now.failure());
-    const auto held = inventory::read(path);
-    if (!held)
-        return failed(held.failure());
+    const inventory::Contents held = inventory::fromValues(std::span(now.value()).subspan(names.size()));
     std::vector<BoxEdit> edits;
     for (const auto& [named, text] : chosen) {
         const auto index = static_cast<std::size_t>(named - names.data());
         edits.push_back({named->name, named->field, now.value()[index], text});
     }
-    auto inventoryEdits = inventory::edits(held.value(), change);
+    auto inventoryEdits = inventory::edits(held, change);
     if (!inventoryEdits)
         return failed(inventoryEdits.failure());
     edits.insert(edits.end(), inventoryEdits.value().begin(), inventoryEdits.value().end());
-    const std::vector<SaveField> inventoryFields = inventory::allFields();
-    fields.insert(fields.end(), inventoryFields.begin(), inventoryFields.end());
     const auto outcome = writeEdits(path, fields, edits, backup);
     if (!outcome)
         return failed(outcome.failure());
