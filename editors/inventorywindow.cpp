@@ -27,18 +27,22 @@ namespace {
 namespace inv = savestate::inventory;
 
 constexpr int margin = 120;
-constexpr int slotWidth = 1800;
+// Wide enough for the longest names ("Lazy Shell Weapon", "Unknown (0xE4)") beside the arrow.
+constexpr int slotWidth = 1950;
 constexpr int slotHeight = 300;
 constexpr int slotGap = 60;
 constexpr int rowStep = 345;
-constexpr int groupWidth = 3 * slotWidth + 2 * slotGap; // 5520
+constexpr int groupWidth = 3 * slotWidth + 2 * slotGap;
 constexpr int rightGroup = margin + groupWidth + 2 * margin;
 constexpr int headerHeight = 255;
 constexpr int topGroups = 480;
 constexpr int lowerGroups = topGroups + headerHeight + 60 + 10 * rowStep + 180; // below ten rows
-constexpr int gearLabelWidth = 960;
-constexpr int gearWidth = (groupWidth - gearLabelWidth - 2 * slotGap) / 3;
-constexpr toolkit::TwipsRect editButton{rightGroup + groupWidth - 1455, 7320, 1455, 375};
+constexpr int gearLabelWidth = 840;
+// The Equipped rows give each piece a full slot's width, beside the character's name.
+constexpr int gearWidth = slotWidth;
+constexpr int equippedWidth = gearLabelWidth + 3 * gearWidth + 2 * slotGap;
+static_assert(rightGroup + equippedWidth + margin == InventoryWindow::widthTwips);
+constexpr toolkit::TwipsRect editButton{rightGroup + equippedWidth - 1455, 7320, 1455, 375};
 
 const QString emptyText = QStringLiteral("(empty)");
 
@@ -110,7 +114,7 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
     busy_ = makeLabel(this,
                       QStringLiteral("This state looks saved in a battle or with a menu open: the game may undo "
                                      "inventory changes when play resumes."),
-                      {margin, margin, 2 * groupWidth + 2 * margin, headerHeight});
+                      {margin, margin, InventoryWindow::widthTwips - 2 * margin, headerHeight});
     busy_->setObjectName(QStringLiteral("busyNote"));
     busy_->hide();
 
@@ -136,7 +140,7 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
               {margin, lowerGroups + headerHeight + 60 + 5 * rowStep, groupWidth, 2 * headerHeight})
         ->setObjectName(QStringLiteral("specialNote"));
 
-    makeLabel(this, QStringLiteral("Equipped"), {rightGroup, lowerGroups, groupWidth, headerHeight});
+    makeLabel(this, QStringLiteral("Equipped"), {rightGroup, lowerGroups, equippedWidth, headerHeight});
     for (std::size_t c = 0; c < characters.size(); ++c) {
         const CharacterEntry& entry = characters[c];
         const int top = lowerGroups + headerHeight + 60 + static_cast<int>(c) * rowStep;

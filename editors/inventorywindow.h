@@ -24,7 +24,7 @@ namespace velkarn::editors {
 class InventoryWindow : public toolkit::PersistentCanvas {
     Q_OBJECT
 public:
-    static constexpr int widthTwips = 11760;
+    static constexpr int widthTwips = 13260;
     static constexpr int heightTwips = 7860;
 
     InventoryWindow(QString path, bool backup, toolkit::MessageBoxes& messages, QWidget* returnTo);
