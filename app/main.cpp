@@ -1,5 +1,5 @@
 #include "mainwindow/commandline.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/lastfilerecord.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/openfiledialog.h"
@@ -45,8 +45,8 @@ int main(int argc, char* argv[])
     // The Open Recent list, in the user's configuration folder however Velkarn runs.
     const QString settingsFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/velkarn");
-    velkarn::mainwindow::Form1 form(messages, prompt, recordFolder, file, settingsFolder);
-    QObject::connect(&form, &velkarn::mainwindow::Form1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    velkarn::mainwindow::MainWindow form(messages, prompt, recordFolder, file, settingsFolder);
+    QObject::connect(&form, &velkarn::mainwindow::MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     form.show();
     return QApplication::exec();
 }

@@ -3,7 +3,7 @@
 // inflating it bare; one edit against reading, inflating, deflating, writing a temporary
 // file, fsync and rename done bare.
 //   velkarn_bench_formats FIXTURE_FOLDER [ROUNDS]
-#include "savestate/commands.h"
+#include "savestate/openstate.h"
 
 #include <zlib.h>
 
@@ -184,20 +184,21 @@ int main(int argc, char** argv)
     const CharacterBlock mario = characterBlock(Character::Mario);
     const SaveField attack = characterField(Character::Mario, CharacterField::Attack);
     std::printf("| state | command | Velkarn | floor | ratio |\n|---|---|---|---|---|\n");
-    for (const auto& [name, label, packing] :
+    for (const auto& [name, label, packedAs] :
          {std::tuple{"snes9x_sa1.000", "Snes9x gzip (with screenshot)", Packing::Gzip},
           std::tuple{"retroarch_snes9x_sa1.state", "RetroArch RZIP", Packing::Rzip},
           std::tuple{"retroarch_bsnes115_sa1.state", "RetroArch RZIP (bsnes core)", Packing::Rzip},
           std::tuple{"mesen2_sa1.mss", "Mesen 2", Packing::Mesen}}) {
         const fs::path path = work / name;
+        const Packing packing = packedAs; // a lambda may not capture a structured binding before C++20's fix
         fs::copy_file(fixtures / name, path, fs::copy_options::overwrite_existing);
         std::vector<double> reads, readFloors, edits, editFloors;
-        int shown = readFields(path, mario).value()[7];
+        int shown = OpenState::open(path).read(mario).value()[7];
         for (int round = 0; round < rounds; ++round) {
             // Alternate, so neither side always runs on a warmer cache.
             readFloors.push_back(millisecondsOf([&] { (void)bareDecode(readFile(path), packing); }));
             reads.push_back(millisecondsOf([&] {
-                if (!readFields(path, mario))
+                if (!OpenState::open(path).read(mario))
                     std::fprintf(stderr, "read failed\n");
             }));
             editFloors.push_back(millisecondsOf([&] {
@@ -206,9 +207,12 @@ int main(int argc, char** argv)
                 bareReplace(path, bareEncode(stream, packing, file));
             }));
             const int next = shown == 15 ? 99 : 15;
-            const BoxEdit edit{"Mario Attack", attack, shown, std::to_string(next)};
+            Edit edit;
+            edit.values = {{attack, next}};
+            Shown window;
+            window.show(attack, shown);
             edits.push_back(millisecondsOf([&] {
-                const auto outcome = writeEdits(path, mario, {&edit, 1}, false);
+                const auto outcome = OpenState::write(path, edit, window, false);
                 if (!outcome || outcome.value().stale())
                     std::fprintf(stderr, "edit failed: %s\n", outcome ? "stale" : outcome.error().c_str());
             }));

@@ -3,7 +3,7 @@
 //   velkarn_bench_session --all-windows STATE  opens every window once, then quits
 // The markers are access() calls on paths that do not exist, so they show in strace.
 #include "editors/characters.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/mainwindow.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/openfiledialog.h"
 
@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
     QTemporaryDir records;
     SilentMessages messages;
     FixedPrompt prompt(args[2]);
-    velkarn::mainwindow::Form1 form(messages, prompt, records.path());
+    velkarn::mainwindow::MainWindow form(messages, prompt, records.path());
     form.setCloseStepDelay(0);
     form.show();
     press(&form, "Command1"); // Load

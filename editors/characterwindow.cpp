@@ -1,8 +1,8 @@
 #include "characterwindow.h"
 
-#include "presentation/alldec.h"
+#include "presentation/gradient.h"
 #include "presentation/readablelabels.h"
-#include "savestate/commands.h"
+#include "savestate/openstate.h"
 #include "savestate/textform.h"
 #include "toolkit/font.h"
 #include "toolkit/messageboxes.h"
@@ -40,7 +40,7 @@ constexpr toolkit::TwipsRect editButton{1800, 4200, 1455, 375};
 CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool backup, toolkit::MessageBoxes& messages,
                                  QWidget* returnTo)
     : toolkit::PersistentCanvas(returnTo), entry_(entry), path_(std::move(path)), backup_(backup), messages_(messages),
-      returnTo_(returnTo), boxes_(*this, messages)
+      returnTo_(returnTo), boxes_(*this, messages, savestate::Naming{savestate::Naming::Style::Window, entry.character})
 {
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -60,10 +60,10 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool
         edit->setAccessibleName(label->text());
         label->setBuddy(edit);
         toolkit::place(*edit, {boxLeft, row.top, boxWidth, boxHeight});
-        connect(edit, &QLineEdit::returnPressed, this, [this] { Command1_Click(); });
+        connect(edit, &QLineEdit::returnPressed, this, [this] { editIt(); });
         // Experience is shown, never written.
         const auto field = savestate::rowField(entry.character, row.row);
-        boxes_.bind({edit, field, label->text(), row.row != savestate::Row::Experience});
+        boxes_.bind({edit, field, row.row != savestate::Row::Experience});
     }
     QLineEdit& experience = box(savestate::Row::Experience);
     experience.setReadOnly(true);
@@ -77,84 +77,64 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool
     auto* command1 = new QPushButton(QStringLiteral("Edit It!"), this);
     command1->setObjectName(QStringLiteral("Command1"));
     toolkit::place(*command1, editButton);
-    connect(command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { Command1_Click(); });
+    connect(command1, &QPushButton::clicked, this, [this] { editIt(); });
+    connect(command2, &QPushButton::clicked, this, [this] { maxHpFp(); });
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { editIt(); });
     // Like Cancel in a dialog: typing not yet written goes with the window.
     connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible())
-            boxes_.refresh(toolkit::localPath(path_));
+            refresh();
     });
 
     toolkit::setClientSize(*this, widthTwips, heightTwips);
     toolkit::centerOnScreen(*this);
-    Form_Load();
+    showFile();
 }
 
 QString CharacterWindow::labelText(const RowEntry& row) const
 {
-    QString text = QLatin1String(entry_.caption) + QLatin1Char(' ');
-    if (row.usesAvailableWord)
-        text += QLatin1String(entry_.availableWord) + QLatin1Char(' ');
-    return text + QLatin1String(row.word);
+    return QString::fromStdString(savestate::rowLabel(entry_.character, row.row));
 }
-
-QString CharacterWindow::rowLabel(savestate::Row row) const { return labelText(rows[static_cast<std::size_t>(row)]); }
 
 toolkit::ValueBox& CharacterWindow::box(savestate::Row row) const
 {
     return boxes_.box(savestate::rowField(entry_.character, row));
 }
 
-void CharacterWindow::tell(const QString& text) { messages_.show(this, text); }
-
-void CharacterWindow::Form_Load()
+void CharacterWindow::showFile()
 {
-    presentation::AllDec::paintGradient(*this, entry_.colours);
+    presentation::gradient::paintGradient(*this, entry_.colours);
     presentation::makeLabelsReadable(*this);
     // On failure the boxes stay empty rather than show numbers the file does not hold.
-    if (const auto failure = boxes_.fill(toolkit::localPath(path_)))
-        tell(toolkit::fromCore(savestate::describe(*failure)));
+    if (const auto failure = boxes_.fill(savestate::OpenState::open(toolkit::localPath(path_))))
+        messages_.show(this, toolkit::fromCore(savestate::describe(*failure, boxes_.naming())));
 }
 
-void CharacterWindow::Command1_Click()
-{
-    if (boxes_.writeChanged(toolkit::localPath(path_), backup_) == FieldBoxes::Written::Yes)
-        tell(QStringLiteral("Cheated!"));
-}
+void CharacterWindow::refresh() { boxes_.refresh(savestate::OpenState::open(toolkit::localPath(path_))); }
 
-void CharacterWindow::Command2_Click()
+void CharacterWindow::editIt() { boxes_.writeChanged(toolkit::localPath(path_), backup_, QStringLiteral("Cheated!")); }
+
+void CharacterWindow::maxHpFp()
 {
     using savestate::Row;
-    const savestate::RefillShown shown{box(Row::HP).known(), box(Row::AvailableHP).known(),
-                                       box(Row::PartyFP).known(), box(Row::PartyAvailableFP).known()};
-    const savestate::RefillNames names{rowLabel(Row::HP).toStdString(), rowLabel(Row::AvailableHP).toStdString(),
-                                       rowLabel(Row::PartyFP).toStdString(),
-                                       rowLabel(Row::PartyAvailableFP).toStdString()};
-    const auto outcome = savestate::refillHpFp(toolkit::localPath(path_), entry_.character,
-                                               savestate::characterBlock(entry_.character), shown, names, backup_);
-    const FieldBoxes::Written written = boxes_.report(outcome, {});
-    if (written == FieldBoxes::Written::No)
-        return;
-    const auto& values = outcome.value().written;
-    box(Row::HP).fill(values[0]);
-    box(Row::PartyFP).fill(values[1]);
-    box(Row::PartyAvailableFP).fill(values[2]);
-    if (written == FieldBoxes::Written::Yes)
-        tell(QStringLiteral("Cheated!"));
+    constexpr int fullFp = 99;
+    const auto field = [&](Row row) { return savestate::rowField(entry_.character, row); };
+    // HP takes the maximum the user saw, so the write rests on it too: a maximum that
+    // changed behind the window refuses the write.
+    savestate::Edit edit;
+    edit.values = {{field(Row::HP), boxes_.shown().at(field(Row::AvailableHP)).value_or(0)},
+                   {field(Row::PartyFP), fullFp},
+                   {field(Row::PartyAvailableFP), fullFp}};
+    edit.restsOn = {field(Row::AvailableHP)};
+    boxes_.write(toolkit::localPath(path_), edit, backup_, QStringLiteral("Cheated!"));
 }
 
 void CharacterWindow::closeEvent(QCloseEvent* event)
 {
-    Form_QueryUnload();
-    event->accept();
-}
-
-void CharacterWindow::Form_QueryUnload()
-{
     if (returnTo_)
         returnTo_->show();
+    event->accept();
 }
 
 } // namespace velkarn::editors

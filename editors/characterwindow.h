@@ -17,7 +17,7 @@ class ValueBox;
 namespace velkarn::editors {
 
 // One party member's eleven fields. It is made anew at every opening and reads the file
-// then; the values live as text in its boxes, each of which remembers what the file held.
+// then; the values live as text in its boxes, and the boxes remember what they showed.
 class CharacterWindow : public toolkit::PersistentCanvas {
     Q_OBJECT
 public:
@@ -35,14 +35,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Form_Load();
-    void Command1_Click();
-    void Command2_Click();
-    void Form_QueryUnload();
+    // Reads the file once and shows it.
+    void showFile();
+    void editIt();
+    // HP to its maximum, and the party's FP and available FP to 99.
+    void maxHpFp();
+    // Back from another program: what the file holds now, where the user has not typed.
+    void refresh();
 
     [[nodiscard]] toolkit::ValueBox& box(savestate::Row row) const;
-    [[nodiscard]] QString rowLabel(savestate::Row row) const;
-    void tell(const QString& text);
 
     const CharacterEntry& entry_;
     QString path_;

@@ -1,5 +1,6 @@
 #include "fieldboxes.h"
 
+#include "savestate/textform.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/paths.h"
 #include "toolkit/valuebox.h"
@@ -22,89 +23,136 @@ toolkit::ValueBox& FieldBoxes::box(const savestate::SaveField& field) const
     return *std::find_if(bound_.begin(), bound_.end(), [&](const Bound& b) { return b.field == field; })->box;
 }
 
-std::optional<savestate::Failure> FieldBoxes::fill(const std::filesystem::path& path)
+bool FieldBoxes::changed(const Bound& bound) const
 {
-    const auto values = savestate::readFields(path, fields());
-    if (!values)
+    // The text differs from the value shown, or, with no value shown, the user typed.
+    const auto shown = shown_.at(bound.field);
+    return shown ? bound.box->text() != QString::number(*shown) : bound.box->typed();
+}
+
+void FieldBoxes::showValue(const Bound& bound, int value)
+{
+    shown_.show(bound.field, value);
+    bound.box->showFromFile(QString::number(value));
+}
+
+std::optional<savestate::Failure> FieldBoxes::fill(const savestate::OpenState& state)
+{
+    const auto values = state.read(fields());
+    if (!values) {
+        for (const Bound& bound : bound_)
+            shown_.show(bound.field, std::nullopt);
         return values.failure();
+    }
     for (std::size_t i = 0; i < bound_.size(); ++i)
-        bound_[i].box->fill(values.value()[i]);
+        showValue(bound_[i], values.value()[i]);
     return std::nullopt;
 }
 
-std::optional<savestate::Failure> FieldBoxes::fillEach(const std::filesystem::path& path, const QString& unread)
+std::optional<savestate::Failure> FieldBoxes::fillEach(const savestate::OpenState& state, const QString& unread)
 {
-    std::optional<savestate::Failure> fault;
-    auto state = savestate::State::open(path, savestate::FieldFile::Mode::Read);
-    if (!state)
-        fault = state.failure();
+    std::optional<savestate::Failure> fault = state.refusal();
     for (const Bound& bound : bound_) {
-        if (!state) {
-            bound.box->showUnread(unread);
+        const auto value = state.read(bound.field);
+        if (value) {
+            showValue(bound, value.value());
             continue;
         }
-        const auto value = state.value().read(bound.field);
-        if (value) {
-            bound.box->fill(value.value());
-        } else {
-            bound.box->showUnread(unread);
-            if (!fault)
-                fault = value.failure();
-        }
+        shown_.show(bound.field, std::nullopt);
+        bound.box->showFromFile(unread);
+        if (!fault)
+            fault = value.failure();
     }
     return fault;
 }
 
-void FieldBoxes::refresh(const std::filesystem::path& path)
+void FieldBoxes::refresh(const savestate::OpenState& state)
 {
-    const auto values = savestate::readFields(path, fields());
+    const auto values = state.read(fields());
     if (!values)
         return;
-    for (std::size_t i = 0; i < bound_.size(); ++i)
-        bound_[i].box->refresh(values.value()[i]);
+    for (std::size_t i = 0; i < bound_.size(); ++i) {
+        if (!changed(bound_[i]))
+            showValue(bound_[i], values.value()[i]);
+    }
 }
 
-FieldBoxes::Written FieldBoxes::writeChanged(const std::filesystem::path& path, bool backup)
+FieldBoxes::Outcome FieldBoxes::writeChanged(const std::filesystem::path& path, bool backup, const QString& done)
 {
-    std::vector<savestate::BoxEdit> edits;
+    savestate::Edit edit;
     std::vector<savestate::SaveField> edited;
+    std::optional<savestate::Failure> mistyped;
     for (const Bound& bound : bound_) {
-        if (!bound.writable || !bound.box->changed())
+        if (!bound.writable || !changed(bound))
             continue;
-        edits.push_back({bound.name.toStdString(), bound.field, bound.box->known(), bound.box->text().toStdString()});
         edited.push_back(bound.field);
+        const auto value = savestate::parse(bound.box->text().toStdString(), bound.field);
+        if (!value) {
+            if (!mistyped)
+                mistyped = value.failure();
+            continue;
+        }
+        edit.values.push_back({bound.field, value.value()});
     }
-    const auto outcome = savestate::writeEdits(path, fields(), edits, backup);
-    const Written written = report(outcome, edited);
-    if (written != Written::No) {
-        for (std::size_t i = 0; i < edited.size(); ++i)
-            box(edited[i]).fill(outcome.value().written[i]);
-    }
-    return written;
-}
-
-FieldBoxes::Written FieldBoxes::report(const savestate::Result<savestate::WriteOutcome>& outcome,
-                                       std::span<const savestate::SaveField> edited)
-{
-    if (!outcome) {
-        const savestate::Failure& failure = outcome.failure();
-        messages_.show(&window_, toolkit::fromCore(outcome.error()));
+    if (mistyped) {
+        // A file that cannot be written is the news before a box left empty because of it:
+        // one open says which it is.
+        const auto state = savestate::OpenState::open(path);
+        const auto fits = state.holdsAll(fields());
+        const savestate::Failure failure = fits ? *mistyped : fits.failure();
+        messages_.show(&window_, toolkit::fromCore(savestate::describe(failure, naming_)));
         if (failure.field && std::find(edited.begin(), edited.end(), *failure.field) != edited.end())
             toolkit::focusBox(box(*failure.field));
-        return Written::No;
+        return {};
     }
-    if (outcome.value().stale()) {
-        const auto& current = outcome.value().current;
-        for (std::size_t i = 0; i < bound_.size() && i < current.size(); ++i)
-            bound_[i].box->remember(current[i]);
-        messages_.show(&window_, toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
-        return Written::No;
+    return finish(savestate::OpenState::write(path, edit, shown_, backup), edited, done);
+}
+
+FieldBoxes::Outcome FieldBoxes::write(const std::filesystem::path& path, const savestate::Edit& edit, bool backup,
+                                      const QString& done)
+{
+    std::vector<savestate::SaveField> written;
+    for (const auto& value : edit.values)
+        written.push_back(value.field);
+    return finish(savestate::OpenState::write(path, edit, shown_, backup), written, done);
+}
+
+FieldBoxes::Outcome FieldBoxes::finish(const savestate::Result<savestate::WriteOutcome>& outcome,
+                                       const std::vector<savestate::SaveField>& written, const QString& done)
+{
+    if (outcome && outcome.value().stale()) {
+        // The boxes the user did not change catch up with the file; the changed ones keep
+        // their text and now know what the file holds, so the next press writes knowingly.
+        const savestate::OpenState& now = outcome.value().now;
+        for (const Bound& bound : bound_) {
+            const auto value = now.read(bound.field);
+            if (!value)
+                continue;
+            if (changed(bound))
+                shown_.show(bound.field, value.value());
+            else
+                showValue(bound, value.value());
+        }
     }
-    if (outcome.value().warning) {
-        messages_.show(&window_, toolkit::fromCore(savestate::describe(*outcome.value().warning)));
-        return Written::WithWarning;
+    if (outcome && !outcome.value().stale()) {
+        // The boxes written show what the write left in the file.
+        const savestate::OpenState& now = outcome.value().now;
+        for (const savestate::SaveField& field : written) {
+            const auto it = std::find_if(bound_.begin(), bound_.end(), [&](const Bound& b) { return b.field == field; });
+            if (const auto value = now.read(field); value && it != bound_.end())
+                showValue(*it, value.value());
+        }
     }
-    return Written::Yes;
+    const Written result = tellOutcome(window_, messages_, outcome, naming_, done);
+    if (!outcome) {
+        const savestate::Failure& failure = outcome.failure();
+        if (failure.field && std::find(written.begin(), written.end(), *failure.field) != written.end())
+            toolkit::focusBox(box(*failure.field));
+    }
+    if (result == Written::No)
+        return {};
+    const savestate::OpenState& now = outcome.value().now;
+    return {result, now};
 }
 
 } // namespace velkarn::editors

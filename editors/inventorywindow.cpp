@@ -1,7 +1,9 @@
 #include "inventorywindow.h"
 
 #include "characters.h"
-#include "presentation/alldec.h"
+#include "writereport.h"
+#include "savestate/game/names.h"
+#include "presentation/gradient.h"
 #include "presentation/readablelabels.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/font.h"
@@ -46,6 +48,8 @@ constexpr toolkit::TwipsRect editButton{rightGroup + equippedWidth - 1455, 7320,
 
 const QString emptyText = QStringLiteral("(empty)");
 
+QString fromCore(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
 QString unknownText(std::uint8_t id) { return QStringLiteral("Unknown (0x%1)").arg(QString::asprintf("%02X", id)); }
 
 // The items a slot offers, by name: the pocket's, or what that character can wear there.
@@ -68,7 +72,7 @@ QComboBox* makeSlot(QWidget* parent, const QString& name, const std::vector<cons
     box->setObjectName(name);
     box->addItem(emptyText, int{inv::none});
     for (const inv::Item* item : choices)
-        box->addItem(QString::fromLatin1(item->name.data(), static_cast<qsizetype>(item->name.size())), int{item->id});
+        box->addItem(fromCore(item->name), int{item->id});
     toolkit::place(*box, rect);
     return box;
 }
@@ -90,8 +94,7 @@ void select(QComboBox* box, std::uint8_t id)
     int index = box->findData(int{id});
     if (index < 0) {
         const inv::Item* item = inv::byId(id);
-        box->addItem(item ? QString::fromLatin1(item->name.data(), static_cast<qsizetype>(item->name.size()))
-                          : unknownText(id),
+        box->addItem(item ? fromCore(item->name) : unknownText(id),
                      int{id});
         index = box->count() - 1;
     }
@@ -121,13 +124,13 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
     // Pockets in slot order, three boxes a row, in the order a reader goes: Items, then
     // Equipment beside it, Special Items and the Equipped rows below.
     const auto pocketGroup = [&](Pocket pocket, int left, int top, auto& boxes) {
-        const QString label = QString::fromStdString(inv::pocketLabel(pocket));
+        const QString label = fromCore(inv::pocketLabel(pocket));
         makeLabel(this, label, {left, top, groupWidth, headerHeight})->setObjectName(label + QStringLiteral(" label"));
         const auto choices = offered([&](const inv::Item& item) { return inv::belongsIn(item, pocket); });
         for (std::size_t slot = 0; slot < boxes.size(); ++slot) {
             const int column = static_cast<int>(slot % 3);
             const int row = static_cast<int>(slot / 3);
-            boxes[slot] = makeSlot(this, label + QStringLiteral(" slot %1").arg(slot + 1), choices,
+            boxes[slot] = makeSlot(this, QString::fromStdString(savestate::nameOf(inv::slotField(pocket, slot))), choices,
                                    {left + column * (slotWidth + slotGap), top + headerHeight + 60 + row * rowStep,
                                     slotWidth, slotHeight});
         }
@@ -145,13 +148,12 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
         const CharacterEntry& entry = characters[c];
         const int top = lowerGroups + headerHeight + 60 + static_cast<int>(c) * rowStep;
         makeLabel(this, QLatin1String(entry.caption), {rightGroup, top + 30, gearLabelWidth, headerHeight});
-        for (const Gear gear : {Gear::Weapon, Gear::Armor, Gear::Accessory}) {
+        for (const Gear gear : inv::gears) {
             const auto g = static_cast<std::size_t>(gear);
             const auto choices =
                 offered([&](const inv::Item& item) { return inv::canWear(item, entry.character, gear); });
             worn_[c][g] = makeSlot(this,
-                                   QLatin1String(entry.caption) + QLatin1Char(' ') +
-                                       QString::fromStdString(inv::gearLabel(gear)),
+                                   QString::fromStdString(savestate::nameOf(inv::gearField(entry.character, gear))),
                                    choices,
                                    {rightGroup + gearLabelWidth + static_cast<int>(g) * (gearWidth + slotGap), top,
                                     gearWidth, slotHeight});
@@ -161,21 +163,20 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
     auto* command1 = new QPushButton(QStringLiteral("Edit It!"), this);
     command1->setObjectName(QStringLiteral("Command1"));
     toolkit::place(*command1, editButton);
-    connect(command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { Command1_Click(); });
+    connect(command1, &QPushButton::clicked, this, [this] { editIt(); });
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { editIt(); });
     // Like Cancel in a dialog: choices not yet written go with the window.
     connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     // Back from another program: what the file holds now, where the user has not chosen.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive || !isVisible() || !read_)
             return;
-        if (const auto now = inv::read(toolkit::localPath(path_)))
-            display(now.value(), Choices::KeepAndRemember);
+        display(savestate::OpenState::open(toolkit::localPath(path_)), Choices::KeepAndRemember);
     });
 
     toolkit::setClientSize(*this, widthTwips, heightTwips);
     toolkit::centerOnScreen(*this);
-    Form_Load();
+    showFile();
 }
 
 std::vector<QComboBox*> InventoryWindow::slotsOf(Pocket pocket) const
@@ -188,12 +189,12 @@ std::vector<QComboBox*> InventoryWindow::slotsOf(Pocket pocket) const
     return {};
 }
 
-void InventoryWindow::Form_Load()
+void InventoryWindow::showFile()
 {
-    presentation::AllDec::paintGradient(*this, presentation::mainColours);
+    presentation::gradient::paintGradient(*this, presentation::mainColours);
     presentation::makeLabelsReadable(*this);
-    const auto contents = inv::read(toolkit::localPath(path_));
-    if (!contents) {
+    const auto state = savestate::OpenState::open(toolkit::localPath(path_));
+    if (const auto contents = state.contents(); !contents) {
         // The boxes stay empty and take no edit rather than show what the file does not hold.
         for (QComboBox* box : findChildren<QComboBox*>())
             box->setEnabled(false);
@@ -201,57 +202,67 @@ void InventoryWindow::Form_Load()
         return;
     }
     read_ = true;
-    display(contents.value(), Choices::Replace);
-    busy_->setVisible(inv::looksBusy(toolkit::localPath(path_)));
+    display(state, Choices::Replace);
+    busy_->setVisible(state.looksBusy());
 }
 
-void InventoryWindow::display(const inv::Contents& contents, Choices choices)
+std::uint8_t InventoryWindow::shownId(const savestate::SaveField& field) const
 {
+    return static_cast<std::uint8_t>(shown_.at(field).value_or(inv::none));
+}
+
+void InventoryWindow::display(const savestate::OpenState& state, Choices choices)
+{
+    const auto contents = state.contents();
+    if (!contents)
+        return;
     const bool keep = choices != Choices::Replace;
-    inv::Contents next = contents;
-    for (const Pocket pocket : {Pocket::Items, Pocket::SpecialItems, Pocket::Equipment}) {
-        if (keep && pocketChanged(pocket)) {
-            if (choices == Choices::KeepAndRemember)
-                next.pocket(pocket) = shown_.pocket(pocket);
-            continue;
-        }
+    for (const Pocket pocket : inv::pockets) {
+        const bool chosen = keep && pocketChanged(pocket);
         const auto boxes = slotsOf(pocket);
         for (std::size_t slot = 0; slot < boxes.size(); ++slot) {
-            const std::uint8_t id = contents.pocket(pocket)[slot];
+            const std::uint8_t id = contents.value().pocket(pocket)[slot];
+            if (chosen) {
+                if (choices == Choices::KeepAndForget)
+                    shown_.show(inv::slotField(pocket, slot), id);
+                continue;
+            }
             select(boxes[slot], id);
             // The Waste Basket stands in its slot as it is: never offered, never moved by hand.
             boxes[slot]->setEnabled(id != inv::wasteBasket);
+            shown_.show(inv::slotField(pocket, slot), id);
         }
     }
     for (std::size_t c = 0; c < characters.size(); ++c) {
-        for (const Gear gear : {Gear::Weapon, Gear::Armor, Gear::Accessory}) {
+        for (const Gear gear : inv::gears) {
             QComboBox* box = worn_[c][static_cast<std::size_t>(gear)];
-            const auto character = static_cast<std::size_t>(characters[c].character);
-            if (keep && idOf(box) != shown_.wears(characters[c].character, gear)) {
-                if (choices == Choices::KeepAndRemember)
-                    next.worn[character][static_cast<std::size_t>(gear)] = shown_.wears(characters[c].character, gear);
+            const savestate::SaveField field = inv::gearField(characters[c].character, gear);
+            const std::uint8_t id = contents.value().wears(characters[c].character, gear);
+            if (keep && idOf(box) != shownId(field)) {
+                if (choices == Choices::KeepAndForget)
+                    shown_.show(field, id);
                 continue;
             }
-            select(box, contents.wears(characters[c].character, gear));
+            select(box, id);
+            shown_.show(field, id);
         }
     }
-    shown_ = next;
 }
 
 bool InventoryWindow::pocketChanged(Pocket pocket) const
 {
     const auto boxes = slotsOf(pocket);
     for (std::size_t slot = 0; slot < boxes.size(); ++slot) {
-        if (idOf(boxes[slot]) != shown_.pocket(pocket)[slot])
+        if (idOf(boxes[slot]) != shownId(inv::slotField(pocket, slot)))
             return true;
     }
     return false;
 }
 
-inv::Change InventoryWindow::changes() const
+savestate::Edit InventoryWindow::changes() const
 {
-    inv::Change change;
-    for (const Pocket pocket : {Pocket::Items, Pocket::SpecialItems, Pocket::Equipment}) {
+    savestate::Edit edit;
+    for (const Pocket pocket : inv::pockets) {
         if (!pocketChanged(pocket))
             continue;
         std::vector<std::uint8_t> wanted;
@@ -259,44 +270,29 @@ inv::Change InventoryWindow::changes() const
             if (idOf(box) != inv::none && idOf(box) != inv::wasteBasket)
                 wanted.push_back(idOf(box));
         }
-        (pocket == Pocket::Items ? change.items : pocket == Pocket::SpecialItems ? change.specialItems
-                                                                                : change.equipment) = wanted;
+        edit.pocket(pocket) = wanted;
     }
     for (std::size_t c = 0; c < characters.size(); ++c) {
-        for (const Gear gear : {Gear::Weapon, Gear::Armor, Gear::Accessory}) {
+        for (const Gear gear : inv::gears) {
             const std::uint8_t id = idOf(worn_[c][static_cast<std::size_t>(gear)]);
-            if (id != shown_.wears(characters[c].character, gear))
-                change.worn.push_back({characters[c].character, gear, id});
+            if (id != shownId(inv::gearField(characters[c].character, gear)))
+                edit.worn.push_back({characters[c].character, gear, id});
         }
     }
-    return change;
+    return edit;
 }
 
-void InventoryWindow::Command1_Click()
+void InventoryWindow::editIt()
 {
     if (!read_)
         return;
-    const auto path = toolkit::localPath(path_);
-    const auto outcome = inv::write(path, shown_, changes(), backup_);
-    if (!outcome) {
-        messages_.show(this, toolkit::fromCore(outcome.error()));
-        return;
-    }
-    const auto now = inv::read(path);
-    if (outcome.value().stale()) {
-        // The boxes the user did not change show what the file holds; the next press writes
-        // the changes knowingly.
-        if (now)
-            display(now.value(), Choices::KeepAndForget);
-        messages_.show(this, toolkit::fromCore(savestate::driftMessage(outcome.value().drifted)));
-        return;
-    }
-    if (now)
-        display(now.value(), Choices::Replace);
-    if (outcome.value().warning)
-        messages_.show(this, toolkit::fromCore(savestate::describe(*outcome.value().warning)));
-    else
-        messages_.show(this, QStringLiteral("Cheated!"));
+    const auto outcome =
+        savestate::OpenState::write(toolkit::localPath(path_), changes(), shown_, backup_);
+    // The slots the user did not change show what the file holds: after a refusal because
+    // it changed, the next press writes the choices knowingly.
+    if (outcome)
+        display(outcome.value().now, outcome.value().stale() ? Choices::KeepAndForget : Choices::Replace);
+    tellOutcome(*this, messages_, outcome, savestate::Naming{}, QStringLiteral("Cheated!"));
 }
 
 void InventoryWindow::closeEvent(QCloseEvent* event)

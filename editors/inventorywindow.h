@@ -1,6 +1,8 @@
 #pragma once
 
-#include "savestate/inventory.h"
+#include "savestate/edit.h"
+#include "savestate/game/inventory.h"
+#include "savestate/openstate.h"
 #include "toolkit/persistentcanvas.h"
 
 #include <QPointer>
@@ -36,8 +38,9 @@ private:
     using Pocket = savestate::inventory::Pocket;
     using Gear = savestate::inventory::Gear;
 
-    void Form_Load();
-    void Command1_Click();
+    // Reads the file once and shows it.
+    void showFile();
+    void editIt();
     // How a refill treats what the user chose and has not written.
     enum class Choices {
         Replace,         // every slot shows the file
@@ -46,8 +49,9 @@ private:
         KeepAndRemember, // chosen slots stay and still know what the user saw (back from another program:
                          // the next press still sees that the file moved under them)
     };
-    void display(const savestate::inventory::Contents& contents, Choices choices);
-    [[nodiscard]] savestate::inventory::Change changes() const;
+    void display(const savestate::OpenState& state, Choices choices);
+    [[nodiscard]] savestate::Edit changes() const;
+    [[nodiscard]] std::uint8_t shownId(const savestate::SaveField& field) const;
     [[nodiscard]] bool pocketChanged(Pocket pocket) const;
     [[nodiscard]] std::vector<QComboBox*> slotsOf(Pocket pocket) const;
 
@@ -60,7 +64,7 @@ private:
     std::array<QComboBox*, 30> equipment_{};
     std::array<std::array<QComboBox*, 3>, 5> worn_{}; // the Characters menu's order, then weapon, armor, accessory
     QLabel* busy_ = nullptr;
-    savestate::inventory::Contents shown_;
+    savestate::Shown shown_; // each slot and piece of gear, by its field
     bool read_ = false;
 };
 

@@ -1,6 +1,9 @@
 #include "commandline.h"
 
-#include "savestate/script.h"
+#include "savestate/faults/failure.h"
+#include "savestate/game/names.h"
+#include "savestate/game/party.h"
+#include "scriptcommands.h"
 #include "toolkit/paths.h"
 
 #include <QCommandLineOption>
@@ -17,28 +20,34 @@ QString fieldList()
 {
     QStringList party;
     QStringList perCharacter;
-    for (const auto& named : savestate::script::namedFields()) {
+    QStringList characters;
+    for (const savestate::CharacterInfo& character : savestate::party)
+        characters << QString::fromLatin1(character.commandName.data(), static_cast<qsizetype>(character.commandName.size()));
+    const QString first = characters.first() + QLatin1Char('.');
+    for (const auto& named : savestate::commandLineFields()) {
         const QString name = QString::fromStdString(named.name);
         if (!name.contains(QLatin1Char('.')))
             party << name;
-        else if (name.startsWith(QLatin1String("mario.")))
-            perCharacter << name.mid(6) + (named.writable ? QString() : QStringLiteral(" (shown, never written)"));
+        else if (name.startsWith(first))
+            perCharacter << name.mid(first.size()) +
+                                (named.writable ? QString() : QStringLiteral(" (shown, never written)"));
     }
-    return QStringLiteral("Fields: %1; and for each of mario, mallow, geneo, bowser, toadstool (as in mario.level): %2.\n"
+    return QStringLiteral("Fields: %1; and for each of %3 (as in mario.level): %2.\n"
                           "The inventory: items, special-items, equipment (NAME,NAME,... in slot order; empty for "
                           "none), and for each character weapon, armor, accessory (a NAME, or none), as in "
                           "mario.weapon=Hammer. Item names are the game's, case-blind (\"Lazy Shell Weapon\", "
                           "\"Lazy Shell Armor\"); an ID Velkarn does not know reads unknown-0x85.")
-        .arg(party.join(QLatin1String(", ")), perCharacter.join(QLatin1String(", ")));
+        .arg(party.join(QLatin1String(", ")), perCharacter.join(QLatin1String(", ")),
+             characters.join(QLatin1String(", ")));
 }
 
 int usageError(const QString& text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(text));
-    return savestate::script::BadUsage;
+    return savestate::exitcode::badUsage;
 }
 
-int finish(const savestate::script::Output& output)
+int finish(const script::Output& output)
 {
     std::fputs(output.out.c_str(), stdout);
     std::fputs(output.err.c_str(), stderr);
@@ -86,7 +95,7 @@ Start readCommandLine(const QStringList& arguments)
         return {usageError(QStringLiteral("--%1 needs a FILE.").arg(showing ? QStringLiteral("show") : QStringLiteral("set"))),
                 {}};
     if (showing)
-        return {finish(savestate::script::show(toolkit::localPath(file), parser.isSet(json))), {}};
+        return {finish(script::show(toolkit::localPath(file), parser.isSet(json))), {}};
     if (setting) {
         std::vector<std::pair<std::string, std::string>> assignments;
         for (const QString& pair : parser.values(set)) {
@@ -95,7 +104,7 @@ Start readCommandLine(const QStringList& arguments)
                 return {usageError(QStringLiteral("--set takes NAME=VALUE, not '%1'.").arg(pair)), {}};
             assignments.emplace_back(pair.left(equals).toStdString(), pair.mid(equals + 1).toStdString());
         }
-        return {finish(savestate::script::set(toolkit::localPath(file), assignments, parser.isSet(backup))), {}};
+        return {finish(script::set(toolkit::localPath(file), assignments, parser.isSet(backup))), {}};
     }
     return {std::nullopt, file};
 }

@@ -1,7 +1,5 @@
 #include "lastfilerecord.h"
 
-#include "savestate/io.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,18 +32,18 @@ QByteArray boundedFirstLine(const QString& recordPath)
         ::close(fd);
         return {};
     }
-    std::vector<std::uint8_t> buffer(PATH_MAX + 2);
-    const ssize_t got = savestate::io::readUpTo(fd, buffer);
-    ::close(fd);
-    if (got < 0)
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return {};
-    const auto filled = static_cast<std::size_t>(got);
-
-    QByteArray bytes(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(filled));
+    }
+    constexpr qsizetype most = PATH_MAX + 2;
+    QByteArray bytes = file.read(most);
+    const qsizetype filled = bytes.size();
     const qsizetype end = bytes.indexOf('\n');
     if (end >= 0)
         bytes.truncate(end);
-    else if (filled == buffer.size())
+    else if (filled == most)
         return {}; // no line ending within a path's length: not a path
     if (bytes.endsWith('\r'))
         bytes.chop(1);

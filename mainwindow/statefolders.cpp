@@ -1,7 +1,12 @@
 #include "statefolders.h"
 
+#include "savestate/formats/formats.h"
+
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
 
 namespace velkarn::mainwindow {
 
@@ -11,17 +16,17 @@ QList<toolkit::Shortcut> existingStateFolders()
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || !QDir::isAbsolutePath(config))
         config = home + QStringLiteral("/.config");
-    const QList<toolkit::Shortcut> defaults{
-        {QStringLiteral("RetroArch"), config + QStringLiteral("/retroarch/states")},
-        {QStringLiteral("RetroArch (Flatpak)"), home + QStringLiteral("/.var/app/org.libretro.RetroArch/config/retroarch/states")},
-        {QStringLiteral("Mesen 2"), home + QStringLiteral("/.config/Mesen2/SaveStates")},
-        {QStringLiteral("Snes9x"), home + QStringLiteral("/.snes9x/savestate")},
-        {QStringLiteral("ZSNES"), home + QStringLiteral("/.zsnes")},
-    };
+    std::vector<savestate::formats::StateFolder> folders;
+    for (const auto& emulator : savestate::formats::emulators())
+        folders.insert(folders.end(), emulator.folders.begin(), emulator.folders.end());
+    std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.preference < b.preference; });
+    const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); };
     QList<toolkit::Shortcut> existing;
-    for (const toolkit::Shortcut& folder : defaults) {
-        if (QFileInfo(folder.folder).isDir())
-            existing.append(folder);
+    for (const auto& folder : folders) {
+        const QString base = folder.under == savestate::formats::StateFolder::Under::Config ? config : home;
+        const toolkit::Shortcut shortcut{text(folder.label), base + QLatin1Char('/') + text(folder.folder)};
+        if (QFileInfo(shortcut.folder).isDir())
+            existing.append(shortcut);
     }
     return existing;
 }

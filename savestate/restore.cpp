@@ -1,60 +1,39 @@
-#include "restore.h"
+#include "savestate/restore.h"
 
-#include "fieldfile.h"
-#include "formats/format.h"
-#include "newfile.h"
-#include "state.h"
-#include "wholefile.h"
+#include "savestate/files/fieldfile.h"
+#include "savestate/files/newfile.h"
+#include "savestate/files/wholefile.h"
+#include "savestate/formats/format.h"
 
 namespace velkarn::savestate {
 
-namespace {
-
-// The bytes of the file open as file, whole.
-Result<Bytes> bytesOf(const FieldFile& file)
-{
-    auto bytes = formats::readWhole(file);
-    if (!bytes) {
-        Failure failure = bytes.failure();
-        failure.path = file.path().string();
-        return failure;
-    }
-    return bytes;
-}
-
-} // namespace
-
-Result<Bytes> wholeFile(const std::filesystem::path& path)
-{
-    auto file = FieldFile::open(path, FieldFile::Mode::Read);
-    if (!file)
-        return file.failure();
-    return bytesOf(file.value());
-}
-
-Status restoreBackup(const std::filesystem::path& path, const Bytes& shown)
+RestoreOutcome restoreBackup(const std::filesystem::path& path, const Bytes& shown)
 {
     const std::filesystem::path backup = backupPath(path);
     const std::string where = path.string();
+    const auto refused = [](Failure failure) { return RestoreOutcome{std::move(failure), std::nullopt}; };
     if (!std::filesystem::is_regular_file(backup))
-        return Failure{Fault::NoBackup, backup.string()};
+        return refused(Failure{Fault::NoBackup, backup.string()});
     // The backup must be a state this program edits; the file only what the window showed.
-    if (auto state = State::open(backup, FieldFile::Mode::Read); !state)
-        return state.failure();
+    OpenState saved = OpenState::open(backup);
+    if (!saved.ok())
+        return refused(*saved.refusal());
     auto file = FieldFile::open(path, FieldFile::Mode::ReadWrite);
     if (!file)
-        return file.failure();
-    auto current = bytesOf(file.value());
-    if (!current)
-        return current.failure();
-    if (current.value() != shown)
-        return Failure{Fault::ChangedSinceShown, where};
-    auto restored = wholeFile(backup);
-    if (!restored)
-        return restored.failure();
+        return refused(file.failure());
+    auto current = formats::readWhole(file.value());
+    if (!current) {
+        Failure failure = current.failure();
+        failure.path = where;
+        return refused(std::move(failure));
+    }
     const Bytes& fileBytes = current.value();
-    const Bytes& backupBytes = restored.value();
-    const auto failed = [&](int error) -> Status { return Failure{.kind = Fault::RestoreFailed, .path = where, .error = error}; };
+    if (fileBytes != shown)
+        return {Failure{Fault::ChangedSinceShown, where}, OpenState::of(path, fileBytes)};
+    const Bytes& backupBytes = *saved.bytes();
+    const auto failed = [&](int error) {
+        return refused(Failure{.kind = Fault::RestoreFailed, .path = where, .error = error});
+    };
 
     // 1. The file's bytes, flushed under a new name beside the backup.
     NewFile newBackup(backup);
@@ -68,8 +47,8 @@ Status restoreBackup(const std::filesystem::path& path, const Bytes& shown)
         return failed(error);
 
     // 2. The backup's bytes into the file.
-    const auto bare = State::open(path, FieldFile::Mode::Read);
-    const bool inPlace = bare && !bare.value().compressed() && backupBytes.size() == fileBytes.size();
+    const OpenState before = OpenState::of(path, fileBytes);
+    const bool inPlace = before.ok() && !before.compressed() && backupBytes.size() == fileBytes.size();
     // A link's target is replaced, never the link.
     std::error_code ignored;
     const std::filesystem::path target = std::filesystem::canonical(path, ignored);
@@ -88,14 +67,13 @@ Status restoreBackup(const std::filesystem::path& path, const Bytes& shown)
     if (inPlace) {
         if (const int error = file.value().overwrite(backupBytes); error != 0) {
             if (file.value().overwrite(fileBytes) != 0)
-                return Failure{.kind = Fault::RestoreHalfDone, .path = where, .error = error,
-                               .detail = "The file " + inQuotes(where) + " may hold parts of both; its own bytes are "
-                                         "unchanged in " + inQuotes(backup.string()) + "."};
+                return refused(Failure{.kind = Fault::RestoreHalfDoneInPlace, .path = where, .error = error,
+                                       .backupPath = backup.string()});
             return failed(error);
         }
     } else if (auto replaced = replaceWhole(path, file.value().identity(), written, backupBytes); !replaced) {
         if (replaced.failure().kind == Fault::ChangedOnDisk)
-            return Failure{Fault::ChangedSinceShown, where};
+            return refused(Failure{Fault::ChangedSinceShown, where});
         return failed(replaced.failure().error);
     }
 
@@ -103,15 +81,13 @@ Status restoreBackup(const std::filesystem::path& path, const Bytes& shown)
     if (const int error = newBackup.takeName(backup); error != 0) {
         if (putBack() != 0) {
             newBackup.keep();
-            return Failure{.kind = Fault::RestoreHalfDone, .path = where, .error = error,
-                           .detail = "The file " + inQuotes(where) + " now holds the backup's bytes, " +
-                                     inQuotes(backup.string()) + " still holds them too, and the file's own bytes are in " +
-                                     inQuotes(newBackup.name()) + "."};
+            return refused(Failure{.kind = Fault::RestoreHalfDoneRenamed, .path = where, .error = error,
+                                   .backupPath = backup.string(), .keptPath = newBackup.name()});
         }
         return failed(error);
     }
     (void)newBackup.flushFolder();
-    return success();
+    return {std::nullopt, OpenState::of(path, backupBytes)};
 }
 
 } // namespace velkarn::savestate

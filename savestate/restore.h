@@ -1,14 +1,24 @@
 #pragma once
 
-#include "bytesource.h"
-#include "result.h"
+#include "savestate/faults/failure.h"
+#include "savestate/files/bytesource.h"
+#include "savestate/openstate.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace velkarn::savestate {
 
-// The whole file as it is now, as a window remembers it when it shows the file's values.
-[[nodiscard]] Result<Bytes> wholeFile(const std::filesystem::path& path);
+struct RestoreOutcome {
+    std::optional<Failure> refusal;
+    // What the file holds after the command, read in its own open: the backup's bytes, or,
+    // after a refusal because the file changed, what it holds instead.
+    std::optional<OpenState> now;
+
+    [[nodiscard]] bool ok() const { return !refusal; }
+    [[nodiscard]] const Failure& failure() const { return *refusal; }
+    [[nodiscard]] std::string error() const { return describe(*refusal); }
+};
 
 // Swaps the file and its ".bak": the backup's bytes become the file and the file's bytes
 // the new ".bak", so a second swap undoes the first. Refused, nothing written, when the
@@ -17,6 +27,6 @@ namespace velkarn::savestate {
 // (keeping its identity, permissions and links); any other file is replaced through a new
 // file beside it. A step that fails undoes the steps before it; should that fail too, the
 // failure says which file holds which bytes.
-[[nodiscard]] Status restoreBackup(const std::filesystem::path& path, const Bytes& shown);
+[[nodiscard]] RestoreOutcome restoreBackup(const std::filesystem::path& path, const Bytes& shown);
 
 } // namespace velkarn::savestate

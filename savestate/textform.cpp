@@ -1,4 +1,4 @@
-#include "textform.h"
+#include "savestate/textform.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fieldmap.h"
-#include "result.h"
+#include "savestate/game/fieldmap.h"
+#include "savestate/faults/result.h"
 
 #include <string>
 #include <string_view>

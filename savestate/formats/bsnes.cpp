@@ -1,4 +1,4 @@
-#include "bsnes.h"
+#include "savestate/formats/bsnes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "foreign.h"
+#include "savestate/formats/foreign.h"
 
-#include "format.h"
+#include "savestate/formats/format.h"
 
 namespace velkarn::savestate::formats {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "savestate/result.h"
+#include "savestate/faults/result.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "format.h"
+#include "savestate/formats/format.h"
 
 #include <algorithm>
 
@@ -49,7 +49,7 @@ Result<Bytes> readWhole(const ByteSource& file)
         return Failure{.kind = Fault::TooLarge, .size = file.size()};
     Bytes bytes(static_cast<std::size_t>(file.size()));
     if (!file.readAt(0, bytes))
-        return Failure{.kind = Fault::ReadCutShort, .detail = " to its end"};
+        return Failure{Fault::ReadNotToEnd};
     return bytes;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "savestate/bytesource.h"
-#include "savestate/layout.h"
-#include "savestate/result.h"
+#include "savestate/files/bytesource.h"
+#include "savestate/files/layout.h"
+#include "savestate/faults/result.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,12 +14,17 @@ namespace velkarn::savestate::formats {
 
 // How one emulator lays out its state. recognises() looks at the first bytes of the part
 // of the stream given; locate() walks its structure and says where the game's memory lies
-// in the stream, or why it cannot (a failure without a path: the state adds it).
+// in the stream, or why it cannot (a failure without a path: the state adds it). A format
+// that wraps another emulator's state (RetroArch's) has wrapped() instead: where the state
+// it wraps lies, which the formats that may stand there then read.
 struct StreamFormat {
     std::string_view name;
     bool (*recognises)(const ByteSource& stream, Span within);
     Result<Layout> (*locate)(const ByteSource& stream, Span within);
+    Result<Span> (*wrapped)(const ByteSource& stream, Span within) = nullptr;
 };
+
+[[nodiscard]] constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // What decoding learned about how the file was packed, so it can be packed the same way.
 struct Packing {

@@ -1,12 +1,12 @@
-#include "formats.h"
+#include "savestate/formats/formats.h"
 
-#include "bsnes.h"
-#include "gzip.h"
-#include "mesen2.h"
-#include "retroarch.h"
-#include "rzip.h"
-#include "snes9x.h"
-#include "zsnes.h"
+#include "savestate/formats/bsnes.h"
+#include "savestate/formats/gzip.h"
+#include "savestate/formats/mesen2.h"
+#include "savestate/formats/retroarch.h"
+#include "savestate/formats/rzip.h"
+#include "savestate/formats/snes9x.h"
+#include "savestate/formats/zsnes.h"
 
 #include <array>
 
@@ -24,7 +24,26 @@ const std::array<Known, 4> known{{
 
 const std::array<const ContainerFormat*, 3> packers{&gzip, &rzip, &mesen2};
 
+constexpr StateFolder retroArchFolders[] = {
+    {"RetroArch", StateFolder::Under::Config, "retroarch/states", 1},
+    {"RetroArch (Flatpak)", StateFolder::Under::Home, ".var/app/org.libretro.RetroArch/config/retroarch/states", 2},
+};
+constexpr StateFolder mesenFolders[] = {{"Mesen 2", StateFolder::Under::Home, ".config/Mesen2/SaveStates", 3}};
+constexpr StateFolder snes9xFolders[] = {{"Snes9x", StateFolder::Under::Home, ".snes9x/savestate", 4}};
+constexpr StateFolder zsnesFolders[] = {{"ZSNES", StateFolder::Under::Home, ".zsnes", 5}};
+
+// In the order messages list them.
+const std::array<Emulator, 5> families{{
+    {"ZSNES", "ZSNes SaveState Files (*.zst)|*.zs*", zsnesFolders},
+    {"Snes9x", "Snes9x States (*.000-*.009, *.frz)|*.00?;*.frz", snes9xFolders},
+    {"RetroArch", "RetroArch States (*.state, *.state1-*.state9)|*.state;*.state?;*.state.auto", retroArchFolders},
+    {"bsnes", "", {}},
+    {"Mesen 2", "Mesen States (*.mss)|*.mss", mesenFolders},
+}};
+
 } // namespace
+
+std::span<const Emulator> emulators() { return families; }
 
 std::span<const Known> knownFormats() { return known; }
 std::span<const ContainerFormat* const> containers() { return packers; }

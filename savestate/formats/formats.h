@@ -1,6 +1,6 @@
 #pragma once
 
-#include "format.h"
+#include "savestate/formats/format.h"
 
 #include <span>
 
@@ -16,6 +16,26 @@ struct Known {
 };
 
 [[nodiscard]] std::span<const Known> knownFormats();
+
+// Where an emulator keeps its states: a folder under the user's configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config) or home folder. The Load dialog opens in the first
+// that exists, by preference.
+struct StateFolder {
+    std::string_view label; // the side bar's name for it
+    enum class Under { Config, Home } under;
+    std::string_view folder;
+    int preference; // 1 first
+};
+
+// Each emulator whose states Velkarn edits, as the user meets it: its name in messages,
+// its entry in the Load dialog's filter (empty: none of its own) and its state folders.
+struct Emulator {
+    std::string_view name;
+    std::string_view filter;
+    std::span<const StateFolder> folders;
+};
+
+[[nodiscard]] std::span<const Emulator> emulators();
 [[nodiscard]] std::span<const ContainerFormat* const> containers();
 
 } // namespace velkarn::savestate::formats

@@ -1,6 +1,6 @@
-#include "gzip.h"
+#include "savestate/formats/gzip.h"
 
-#include "zlibstream.h"
+#include "savestate/formats/zlibstream.h"
 
 #include <algorithm>
 

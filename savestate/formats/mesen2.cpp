@@ -1,6 +1,6 @@
-#include "mesen2.h"
+#include "savestate/formats/mesen2.h"
 
-#include "zlibstream.h"
+#include "savestate/formats/zlibstream.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,6 @@
-#include "retroarch.h"
+#include "savestate/formats/retroarch.h"
 
-#include "foreign.h"
-#include "formats.h"
+#include "savestate/formats/foreign.h"
 
 #include <array>
 
@@ -37,24 +36,8 @@ Result<Span> coreState(const ByteSource& stream, Span within)
     return damaged("its RetroArch state holds no core state (no \"MEM \" block)");
 }
 
-Result<Layout> locate(const ByteSource& stream, Span within)
-{
-    auto core = coreState(stream, within);
-    if (!core)
-        return core.failure();
-    for (const Known& known : knownFormats()) {
-        if (known.retroArchCore && known.format->recognises(stream, core.value()))
-            return known.format->locate(stream, core.value());
-    }
-    std::array<std::uint8_t, 4> start{};
-    const auto shown = std::span(start).first(static_cast<std::size_t>(std::min<std::int64_t>(core.value().length, 4)));
-    if (!stream.readAt(core.value().start, shown))
-        return damaged("its core state cannot be read");
-    return *foreignState(shown, Found::InRetroArch);
-}
-
 } // namespace
 
-const StreamFormat retroArch{"RetroArch", recognises, locate};
+const StreamFormat retroArch{"RetroArch", recognises, nullptr, coreState};
 
 } // namespace velkarn::savestate::formats

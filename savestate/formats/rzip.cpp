@@ -1,6 +1,6 @@
-#include "rzip.h"
+#include "savestate/formats/rzip.h"
 
-#include "zlibstream.h"
+#include "savestate/formats/zlibstream.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,5 @@
-#include "snes9x.h"
+#include "savestate/formats/snes9x.h"
 
-#include "savestate/textform.h"
 
 #include <array>
 #include <string>

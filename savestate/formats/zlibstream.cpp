@@ -1,4 +1,4 @@
-#include "zlibstream.h"
+#include "savestate/formats/zlibstream.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "zsnes.h"
+#include "savestate/formats/zsnes.h"
 
 namespace velkarn::savestate::formats {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "format.h"
+#include "savestate/formats/format.h"
 
 namespace velkarn::savestate::formats {
 

@@ -2,8 +2,8 @@
 // or dropped from a file manager, the current file in tooltips, keys, screen readers.
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
-#include "mainwindow/form1.h"
-#include "presentation/about.h"
+#include "mainwindow/mainwindow.h"
+#include "presentation/aboutwindow.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
 #include "support/windows.h"
@@ -23,7 +23,7 @@ namespace {
 
 using namespace velkarn;
 using namespace velkarn::testing;
-using mainwindow::Form1;
+using mainwindow::MainWindow;
 namespace fs = std::filesystem;
 
 const auto coins = savestate::partyField(savestate::PartyField::Coins);
@@ -44,9 +44,9 @@ protected:
     }
     void TearDown() override { closeAllWindows(); }
 
-    std::unique_ptr<Form1> start(const QString& file = {})
+    std::unique_ptr<MainWindow> start(const QString& file = {})
     {
-        auto form = std::make_unique<Form1>(messages, prompt, QString::fromStdString(folder.path().string()), file);
+        auto form = std::make_unique<MainWindow>(messages, prompt, QString::fromStdString(folder.path().string()), file);
         form->setCloseStepDelay(0);
         form->show();
         return form;
@@ -187,7 +187,7 @@ TEST_F(DesktopTest, CharacterWindowKeysAndScreenReaderRoles)
     EXPECT_TRUE(returnTo.isVisible());
     EXPECT_EQ(get(readAll(remembered), level), 42);
 
-    auto* about = new presentation::about(&returnTo);
+    auto* about = new presentation::AboutWindow(&returnTo);
     about->show();
     about->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(about));

@@ -2,7 +2,7 @@
 // values and takes an edit; a state of a layout Velkarn has not measured is reported and
 // shows nothing.
 #include "editors/characters.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/mainwindow.h"
 #include "support/emulatorfiles.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
@@ -16,20 +16,20 @@ namespace {
 
 using namespace velkarn;
 using namespace velkarn::testing;
-using mainwindow::Form1;
+using mainwindow::MainWindow;
 namespace fs = std::filesystem;
 
 class EmulatorWindows : public ::testing::Test {
 protected:
     void TearDown() override { closeAllWindows(); }
 
-    std::unique_ptr<Form1> loaded(const char* fixture)
+    std::unique_ptr<MainWindow> loaded(const char* fixture)
     {
         const fs::path path = folder.path() / fixture;
         fs::copy_file(emulatorFixture(fixture), path, fs::copy_options::overwrite_existing);
         fs::permissions(path, fs::perms(0644));
         prompt.answer = QString::fromStdString(path.string());
-        auto form = std::make_unique<Form1>(messages, prompt, QString::fromStdString(folder.path().string()));
+        auto form = std::make_unique<MainWindow>(messages, prompt, QString::fromStdString(folder.path().string()));
         form->setCloseStepDelay(0);
         form->show();
         messages.texts.clear();
@@ -150,7 +150,7 @@ TEST_F(EmulatorWindows, AStateOfAnUnmeasuredLayoutIsReportedAndShowsNothing)
     const fs::path path = folder.path() / "unmeasured.state";
     writeAll(path, state);
     prompt.answer = QString::fromStdString(path.string());
-    auto form = std::make_unique<Form1>(messages, prompt, QString::fromStdString(folder.path().string()));
+    auto form = std::make_unique<MainWindow>(messages, prompt, QString::fromStdString(folder.path().string()));
     form->show();
     messages.texts.clear();
     click(form.get(), "Command1");

@@ -1,9 +1,9 @@
 // Faults a user can meet between loading a file and writing it, driven through the whole
 // program from the main window: every one is named in a message and costs no byte.
-#include "mainwindow/form1.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/lastfilerecord.h"
-#include "savestate/fieldfile.h"
-#include "savestate/wholefile.h"
+#include "savestate/files/fieldfile.h"
+#include "savestate/files/wholefile.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
 #include "support/unprivileged.h"
@@ -23,7 +23,7 @@ namespace {
 
 using namespace velkarn;
 using namespace velkarn::testing;
-using mainwindow::Form1;
+using mainwindow::MainWindow;
 namespace fs = std::filesystem;
 
 struct Fault {
@@ -55,10 +55,10 @@ protected:
 
     std::string tryFault(const Fault& fault);
 
-    std::unique_ptr<Form1> startOn(const fs::path& state)
+    std::unique_ptr<MainWindow> startOn(const fs::path& state)
     {
         prompt.answer = QString::fromStdString(state.string());
-        auto form = std::make_unique<Form1>(messages, prompt, QString::fromStdString(folder.path().string()));
+        auto form = std::make_unique<MainWindow>(messages, prompt, QString::fromStdString(folder.path().string()));
         form->setCloseStepDelay(0);
         form->show();
         click(form.get(), "Command1");
@@ -194,7 +194,7 @@ TEST_F(FaultsTest, StartupRestoresExactlyTheValidRememberedPaths)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(*c.record);
         }
-        Form1 form(messages, prompt, QString::fromStdString(folder.path().string()));
+        MainWindow form(messages, prompt, QString::fromStdString(folder.path().string()));
         if (!c.path.isNull()) {
             EXPECT_EQ(form.currentPath(), c.path) << c.name;
         }

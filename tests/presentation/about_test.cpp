@@ -1,7 +1,7 @@
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
-#include "mainwindow/form1.h"
-#include "presentation/about.h"
+#include "mainwindow/mainwindow.h"
+#include "presentation/aboutwindow.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
 #include "support/windows.h"
@@ -25,7 +25,7 @@ TEST(About, ShowsTheNoteAndCreditsAndReturns)
     QWidget opener;
     opener.show();
     opener.hide();
-    auto* window = new presentation::about(&opener);
+    auto* window = new presentation::AboutWindow(&opener);
     window->show();
     EXPECT_EQ(window->windowTitle(), "Note/About");
     EXPECT_EQ(window->size(), QSize(toolkit::pixels(4680), toolkit::pixels(2265)));
@@ -71,7 +71,7 @@ TEST(Layout, EveryLabelFitsItsBox)
     writeAll(state, makeState());
     FakeMessages messages;
     FakePrompt prompt;
-    mainwindow::Form1 form(messages, prompt, QString::fromStdString(folder.path().string()));
+    mainwindow::MainWindow form(messages, prompt, QString::fromStdString(folder.path().string()));
     form.setCloseStepDelay(0);
     expectLabelsFit(&form);
 
@@ -87,7 +87,7 @@ TEST(Layout, EveryLabelFitsItsBox)
         expectLabelsFit(window);
         window->close();
     }
-    auto* about = new presentation::about(&form);
+    auto* about = new presentation::AboutWindow(&form);
     expectLabelsFit(about);
     about->close();
     closeAllWindows();

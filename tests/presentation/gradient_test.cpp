@@ -1,7 +1,7 @@
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
-#include "mainwindow/form1.h"
-#include "presentation/alldec.h"
+#include "mainwindow/mainwindow.h"
+#include "presentation/gradient.h"
 #include "toolkit/persistentcanvas.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
@@ -16,11 +16,11 @@ namespace {
 using namespace velkarn;
 using namespace velkarn::testing;
 using presentation::Rgb;
-namespace AllDec = presentation::AllDec;
+namespace gradient = presentation::gradient;
 
-std::array<Rgb, AllDec::bandCount> bandsOf(const presentation::GradientColours& c)
+std::array<Rgb, gradient::bandCount> bandsOf(const presentation::GradientColours& c)
 {
-    return AllDec::gradientBands(c.start.red, c.end.red, c.start.green, c.end.green, c.start.blue, c.end.blue);
+    return gradient::gradientBands(c.start.red, c.end.red, c.start.green, c.end.green, c.start.blue, c.end.blue);
 }
 
 TEST(Gradient, BandsCarryOneStepAndRoundHalvesToEven)
@@ -58,9 +58,9 @@ QRgb pixelOf(const Rgb& c) { return qRgb(c.red, c.green, c.blue); }
 
 // A window shorter than 512 pixels cannot show every band; its top row shows one of the
 // first bands and its bottom row one of the last.
-void expectEnds(const QImage& picture, const std::array<Rgb, AllDec::bandCount>& bands, const char* what)
+void expectEnds(const QImage& picture, const std::array<Rgb, gradient::bandCount>& bands, const char* what)
 {
-    const int reach = AllDec::bandCount / picture.height() + 1;
+    const int reach = gradient::bandCount / picture.height() + 1;
     const auto shows = [&](int row, int from, int to) {
         for (int k = from; k <= to; ++k) {
             if (picture.pixel(picture.width() - 1, row) == pixelOf(bands[static_cast<std::size_t>(k)]))
@@ -69,14 +69,14 @@ void expectEnds(const QImage& picture, const std::array<Rgb, AllDec::bandCount>&
         return false;
     };
     EXPECT_TRUE(shows(0, 0, reach)) << what << " top";
-    EXPECT_TRUE(shows(picture.height() - 1, AllDec::bandCount - 1 - reach, AllDec::bandCount - 1)) << what << " bottom";
+    EXPECT_TRUE(shows(picture.height() - 1, gradient::bandCount - 1 - reach, gradient::bandCount - 1)) << what << " bottom";
 }
 
 TEST(Gradient, ACanvasOf512RowsShowsEveryBandTwoRowsHigh)
 {
     toolkit::PersistentCanvas canvas;
-    canvas.resize(20, AllDec::unitsHigh);
-    AllDec::paintGradient(canvas, presentation::bowserColours);
+    canvas.resize(20, gradient::unitsHigh);
+    gradient::paintGradient(canvas, presentation::bowserColours);
     const QImage shot = canvas.grab().toImage();
     const auto bands = bandsOf(presentation::bowserColours);
     for (int k : {0, 1, 128, 254, 255}) {
@@ -93,7 +93,7 @@ TEST(Gradient, WindowsKeepTheirPaintedBands)
     FakeMessages messages;
     FakePrompt prompt;
 
-    mainwindow::Form1 form(messages, prompt, QString::fromStdString(folder.path().string()));
+    mainwindow::MainWindow form(messages, prompt, QString::fromStdString(folder.path().string()));
     form.setCloseStepDelay(0);
     form.show();
     const QImage shot = form.centralWidget()->grab().toImage();
@@ -114,9 +114,9 @@ TEST(Gradient, OnlyStyleOnePaints)
 {
     toolkit::PersistentCanvas canvas;
     canvas.resize(50, 100);
-    AllDec::paintGradient(canvas, 2, 0, 0, 255, 0, 255, 255);
+    gradient::paintGradient(canvas, 2, 0, 0, 255, 0, 255, 255);
     EXPECT_TRUE(canvas.picture().isNull());
-    AllDec::paintGradient(canvas, 1, 0, 0, 255, 0, 255, 255);
+    gradient::paintGradient(canvas, 1, 0, 0, 255, 0, 255, 255);
     EXPECT_EQ(canvas.picture().size(), QSize(50, 100));
 }
 

@@ -3,8 +3,8 @@
 // takes to close. Every expected value is written out here.
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
-#include "mainwindow/form1.h"
-#include "presentation/about.h"
+#include "mainwindow/mainwindow.h"
+#include "presentation/aboutwindow.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
 #include "support/windows.h"
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(PlacementTest, MainWindowSizeControlsAndPlace)
 {
-    mainwindow::Form1 form(messages, prompt, QString::fromStdString(folder.path().string()));
+    mainwindow::MainWindow form(messages, prompt, QString::fromStdString(folder.path().string()));
     form.show();
     EXPECT_EQ(form.centralWidget()->size(), QSize(186, 114)); // 2790 x 1710 twips below the menu bar
     expectControls(form.centralWidget(), {
@@ -108,7 +108,7 @@ TEST_F(PlacementTest, CharacterWindowsSizeControlsAndPlace)
 TEST_F(PlacementTest, AboutSizeControlsAndPlace)
 {
     QWidget opener;
-    auto* window = new presentation::about(&opener);
+    auto* window = new presentation::AboutWindow(&opener);
     window->show();
     EXPECT_EQ(window->size(), QSize(312, 151)); // 4680 x 2265 twips
     expectControls(window, {
@@ -136,7 +136,7 @@ TEST_F(PlacementTest, EachGradientRunsTopToBottomInItsOwnColours)
         {"mallow", qRgb(255, 255, 254), qRgb(255, 255, 0)}, {"geneo", qRgb(0, 254, 255), qRgb(0, 0, 255)},
         {"bowser", qRgb(0, 254, 0), qRgb(0, 121, 0)},       {"toadstool", qRgb(255, 254, 255), qRgb(255, 0, 255)},
     };
-    mainwindow::Form1 form(messages, prompt, QString::fromStdString(folder.path().string()));
+    mainwindow::MainWindow form(messages, prompt, QString::fromStdString(folder.path().string()));
     std::map<std::string, QImage> pictures;
     pictures["Form1"] = form.findChild<toolkit::PersistentCanvas*>("canvas")->picture();
     for (const auto& entry : editors::characters) {
@@ -179,7 +179,7 @@ TEST_F(PlacementTest, ExitShrinksInThirteenStepsAndTakesNoCommandsMeanwhile)
     ASSERT_TRUE(record.open(QIODevice::WriteOnly));
     record.write(QByteArray::fromStdString(state.string()) + "\r\n");
     record.close();
-    mainwindow::Form1 form(messages, prompt, QString::fromStdString(folder.path().string()));
+    mainwindow::MainWindow form(messages, prompt, QString::fromStdString(folder.path().string()));
     form.setCloseStepDelay(0);
     form.show();
     // From the window's outer size of 2790 x 1710 twips: 7 steps of 200 twips take the
@@ -187,7 +187,7 @@ TEST_F(PlacementTest, ExitShrinksInThirteenStepsAndTakesNoCommandsMeanwhile)
     toolkit::setOuterGeometryTwips(form, QRect(toolkit::outerGeometryTwips(form).topLeft(), QSize(2790, 1710)));
     CloseWatcher watcher(&form);
     bool closed = false;
-    QObject::connect(&form, &mainwindow::Form1::closed, &form, [&] { closed = true; });
+    QObject::connect(&form, &mainwindow::MainWindow::closed, &form, [&] { closed = true; });
     trigger(&form, "menufileexit");
     // The steps run from a timer: the close is done once the window says so.
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));

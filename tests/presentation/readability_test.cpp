@@ -2,7 +2,7 @@
 // us: at least 4.5:1 against each picture row behind it, or against its halo.
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/mainwindow.h"
 #include "presentation/readablelabels.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
@@ -104,7 +104,7 @@ protected:
 
 TEST_P(ReadabilityTest, EveryLabelOfEveryWindowStandsOutFromTheBandsBehindIt)
 {
-    mainwindow::Form1 form(messages, prompt, QString::fromStdString(folder.path().string()));
+    mainwindow::MainWindow form(messages, prompt, QString::fromStdString(folder.path().string()));
     const auto* canvas = form.findChild<toolkit::PersistentCanvas*>("canvas");
     const Measured main = expectReadable(*canvas, "Form1");
     EXPECT_EQ(main.labels, 3);
@@ -123,7 +123,7 @@ TEST_P(ReadabilityTest, EveryLabelOfEveryWindowStandsOutFromTheBandsBehindIt)
 
 TEST_P(ReadabilityTest, ColoursAreTheBandsOwnChoiceNotThePalettes)
 {
-    mainwindow::Form1 form(messages, prompt, QString::fromStdString(folder.path().string()));
+    mainwindow::MainWindow form(messages, prompt, QString::fromStdString(folder.path().string()));
     // Geneo's lowest rows are deep blue: white text; its top rows are pale cyan: black text.
     editors::CharacterWindow geneo(editors::characters[2], QString::fromStdString(state.string()), false, messages,
                                    &form);
@@ -137,7 +137,7 @@ TEST_P(ReadabilityTest, ColoursAreTheBandsOwnChoiceNotThePalettes)
 
 TEST_P(ReadabilityTest, TheHaloIsDrawnAroundTheCookiesLabel)
 {
-    mainwindow::Form1 form(messages, prompt, QString::fromStdString(folder.path().string()));
+    mainwindow::MainWindow form(messages, prompt, QString::fromStdString(folder.path().string()));
     form.show();
     auto* canvas = form.findChild<toolkit::PersistentCanvas*>("canvas");
     const auto* label = canvas->findChild<QLabel*>("Label3");

@@ -1,5 +1,6 @@
-#include "savestate/fieldmap.h"
-#include "savestate/state.h"
+#include "savestate/game/fieldmap.h"
+#include "savestate/openstate.h"
+#include "support/edits.h"
 #include "support/statefile.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,10 @@ Layout zsnesLayoutFound()
     velkarn::testing::TempFolder folder;
     const auto path = folder.file("slot.zst");
     velkarn::testing::writeAll(path, velkarn::testing::makeState());
-    auto state = State::open(path, FieldFile::Mode::Read);
-    EXPECT_TRUE(state.ok()) << state.error();
-    EXPECT_EQ(state.value().kind(), "ZSNES");
-    return state.value().layout();
+    auto state = OpenState::open(path);
+    EXPECT_TRUE(state.ok()) << velkarn::testing::refusalText(state);
+    EXPECT_EQ(state.kind(), "ZSNES");
+    return state.layout();
 }
 
 const Layout zsnesLayout = zsnesLayoutFound();

@@ -1,10 +1,11 @@
 // Save states written by real emulators: each kind shows the stored values, takes an edit
 // at exactly its fields and stays the kind it was; damaged files and other emulators'
 // states are refused untouched; a compressed state that cannot be replaced stays whole.
-#include "savestate/commands.h"
-#include "savestate/inventory.h"
-#include "savestate/state.h"
-#include "savestate/wholefile.h"
+#include "savestate/openstate.h"
+#include "support/edits.h"
+#include "savestate/game/inventory.h"
+#include "savestate/openstate.h"
+#include "savestate/files/wholefile.h"
 #include "support/emulatorfiles.h"
 #include "support/failingcalls.h"
 #include "support/statefile.h"
@@ -73,13 +74,6 @@ Bytes decode(const Bytes& file, Wrapping wrapping)
     return {};
 }
 
-std::string outcomeText(const Result<WriteOutcome>& outcome)
-{
-    if (!outcome)
-        return outcome.error();
-    return outcome.value().stale() ? driftMessage(outcome.value().drifted) : std::string();
-}
-
 class EmulatorStates : public ::testing::Test {
 protected:
     fs::path copy(const std::string& name, const std::string& as = {})
@@ -98,9 +92,9 @@ TEST_F(EmulatorStates, EachKindShowsTheStoredValues)
 {
     for (const Kind& kind : supported) {
         const fs::path path = copy(kind.file);
-        const auto state = State::open(path, FieldFile::Mode::Read);
-        ASSERT_TRUE(state.ok()) << kind.file << ": " << state.error();
-        EXPECT_EQ(state.value().kind(), kind.kind) << kind.file;
+        const auto state = OpenState::open(path);
+        ASSERT_TRUE(state.ok()) << kind.file << ": " << refusalText(state);
+        EXPECT_EQ(state.kind(), kind.kind) << kind.file;
 
         const auto mario = readFields(path, characterBlock(Character::Mario));
         ASSERT_TRUE(mario.ok()) << mario.error();
@@ -200,10 +194,10 @@ TEST_P(FormatContract, TheRegionsAreFoundWhereTheEmulatorKeepsThem)
 {
     const Format& format = GetParam();
     const fs::path path = place("slot");
-    const auto state = State::open(path, FieldFile::Mode::Read);
-    ASSERT_TRUE(state.ok()) << state.error();
-    EXPECT_EQ(state.value().kind(), format.kind);
-    const Layout& layout = state.value().layout();
+    const auto state = OpenState::open(path);
+    ASSERT_TRUE(state.ok()) << refusalText(state);
+    EXPECT_EQ(state.kind(), format.kind);
+    const Layout& layout = state.layout();
     EXPECT_EQ(layout.workRam, format.workRam);
     EXPECT_EQ(layout.bwRam, format.bwRam);
     if (!format.file)
@@ -239,10 +233,10 @@ TEST_P(FormatContract, AnEditChangesExactlyItsBytesAndTheFileStaysItsKind)
         const auto shown = readFields(path, mario);
         const auto shownTotals = readFields(path, totals);
         ASSERT_TRUE(shown.ok() && shownTotals.ok()) << where;
-        const BoxEdit attack{"Mario Attack", marioAttack, shown.value()[7], "99"};
-        EXPECT_EQ(outcomeText(writeEdits(path, mario, {&attack, 1}, backup)), "") << where;
-        const BoxEdit stored{"Cookies Stored", cookies, shownTotals.value()[2], "7"};
-        EXPECT_EQ(outcomeText(writeEdits(path, totals, {&stored, 1}, false)), "") << where;
+        const BoxEdit attack{marioAttack, shown.value()[7], "99"};
+        EXPECT_EQ(outcomeText(writeTexts(path, mario, {&attack, 1}, backup)), "") << where;
+        const BoxEdit stored{cookies, shownTotals.value()[2], "7"};
+        EXPECT_EQ(outcomeText(writeTexts(path, totals, {&stored, 1}, false)), "") << where;
 
         const Bytes after = readAll(path);
         const Bytes streamAfter = decode(after, format.wrapping);
@@ -272,7 +266,7 @@ TEST_P(FormatContract, AnEditChangesExactlyItsBytesAndTheFileStaysItsKind)
         if (format.wrapping == Wrapping::None) {
             EXPECT_EQ(after.size(), before.size()) << where;
         }
-        EXPECT_EQ(State::open(path, FieldFile::Mode::Read).value().kind(), format.kind) << where;
+        EXPECT_EQ(OpenState::open(path).kind(), format.kind) << where;
         if (backup) {
             EXPECT_EQ(readAll(backupPath(path)), before) << where;
         }
@@ -287,12 +281,15 @@ TEST_P(FormatContract, AnInventoryEditChangesExactlyItsBytes)
     const Format& format = GetParam();
     const fs::path path = place("slot");
     const Bytes before = decode(readAll(path), format.wrapping);
-    const auto shown = inventory::read(path);
+    const auto shown = OpenState::open(path).contents();
     ASSERT_TRUE(shown.ok()) << shown.error();
-    inventory::Change change;
-    change.equipment = std::vector<std::uint8_t>{0x05, 0x2B}; // Hammer, Work Pants
+    Edit change;
+    change.pocket(inventory::Pocket::Equipment) = std::vector<std::uint8_t>{0x05, 0x2B}; // Hammer, Work Pants
     change.worn.push_back({Character::Mario, inventory::Gear::Weapon, 0x0C}); // Masher
-    const auto written = inventory::write(path, shown.value(), change, false);
+    Shown window;
+    for (const SaveField& field : inventory::allFields())
+        window.show(field, OpenState::open(path).read(field).value());
+    const auto written = OpenState::write(path, change, window, false);
     ASSERT_TRUE(written.ok()) << written.error();
     ASSERT_FALSE(written.value().stale());
 
@@ -324,8 +321,8 @@ TEST_P(FormatContract, ACutShortFileIsRefusedAndLeftAsItIs)
     const auto read = readFields(path, totals);
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.failure().kind, GetParam().cutShort) << read.error();
-    const BoxEdit edit{"Coins", coins, 0, "5"};
-    const auto written = writeEdits(path, totals, {&edit, 1}, true);
+    const BoxEdit edit{coins, 0, "5"};
+    const auto written = writeTexts(path, totals, {&edit, 1}, true);
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.failure().kind, GetParam().cutShort) << written.error();
     EXPECT_EQ(readAll(path), cut);
@@ -344,8 +341,8 @@ TEST_F(EmulatorStates, ACompressedStateIsReplacedThroughItsLinkKeepingModeAndOwn
     const fs::path link = folder.path() / "slot.000";
     fs::create_symlink("saves/game.000", link);
 
-    const BoxEdit stored{"Cookies Stored", cookies, 192, "8"};
-    EXPECT_EQ(outcomeText(writeEdits(link, totals, {&stored, 1}, false)), "");
+    const BoxEdit stored{cookies, 192, "8"};
+    EXPECT_EQ(outcomeText(writeTexts(link, totals, {&stored, 1}, false)), "");
 
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "saves/game.000");
@@ -475,8 +472,8 @@ TEST_F(EmulatorStates, UnmeasuredLayoutsAndOtherFilesAreRefusedUntouched)
         ASSERT_FALSE(read.ok()) << c.name;
         EXPECT_EQ(read.failure().kind, c.kind) << c.name << ": " << read.error();
         EXPECT_NE(read.error().find(c.says), std::string::npos) << c.name << ": " << read.error();
-        const BoxEdit edit{"Coins", coins, -21026, "5"};
-        const auto written = writeEdits(path, totals, {&edit, 1}, true);
+        const BoxEdit edit{coins, -21026, "5"};
+        const auto written = writeTexts(path, totals, {&edit, 1}, true);
         ASSERT_FALSE(written.ok()) << c.name;
         EXPECT_EQ(written.failure().kind, c.kind) << c.name;
         EXPECT_EQ(readAll(path), before) << c.name;
@@ -570,8 +567,8 @@ TEST_F(EmulatorStates, DamagedFilesAreRefusedAndNothingIsWritten)
         const auto read = readFields(path, totals);
         ASSERT_FALSE(read.ok()) << damage.name;
         EXPECT_NE(read.error().find(damage.says), std::string::npos) << damage.name << ": " << read.error();
-        const BoxEdit edit{"Coins", coins, -21026, "5"};
-        const auto written = writeEdits(path, totals, {&edit, 1}, true);
+        const BoxEdit edit{coins, -21026, "5"};
+        const auto written = writeTexts(path, totals, {&edit, 1}, true);
         ASSERT_FALSE(written.ok()) << damage.name;
         EXPECT_EQ(readAll(path), bytes) << damage.name;
         EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"damaged.state"}) << damage.name;
@@ -616,15 +613,15 @@ TEST_F(EmulatorStates, AFailedReplacementLeavesTheOriginalAndNothingBehind)
         for (const Situation& situation : situations) {
             const std::string where = std::string(name) + ", " + situation.name;
             const fs::path path = copy(name, "slot");
-            const BoxEdit edit{"Coins", coins, -21026, "5"};
+            const BoxEdit edit{coins, -21026, "5"};
             Bytes before = readAll(path);
             std::string message;
             if (situation.call) {
                 FailingCalls failing(*situation.call, 0, situation.error);
-                message = outcomeText(writeEdits(path, totals, {&edit, 1}, false));
+                message = outcomeText(writeTexts(path, totals, {&edit, 1}, false));
             } else {
                 SavesMeanwhile emulator(path);
-                message = outcomeText(writeEdits(path, totals, {&edit, 1}, false));
+                message = outcomeText(writeTexts(path, totals, {&edit, 1}, false));
                 before.back() ^= 1;
             }
             EXPECT_NE(message.find(situation.says), std::string::npos) << where << ": " << message;
@@ -638,15 +635,15 @@ TEST_F(EmulatorStates, AFailedReplacementLeavesTheOriginalAndNothingBehind)
 TEST_F(EmulatorStates, AFolderThatCannotBeFlushedIsToldAndTheWriteStands)
 {
     const fs::path path = copy("snes9x_sa1.000", "slot");
-    const BoxEdit edit{"Coins", coins, -21026, "5"};
+    const BoxEdit edit{coins, -21026, "5"};
     Result<WriteOutcome> outcome = Failure{Fault::NoFileChosen};
     {
         // The first flush is the new file's, the second its folder's after the rename.
         FailingCalls failing(FailingCalls::Call::Fsync, 1, EIO);
-        outcome = writeEdits(path, totals, {&edit, 1}, false);
+        outcome = writeTexts(path, totals, {&edit, 1}, false);
     }
     ASSERT_TRUE(outcome.ok()) << outcome.error();
-    EXPECT_EQ(outcome.value().written, std::vector<int>{5});
+    EXPECT_EQ(outcome.value().now.read(coins).value(), 5);
     ASSERT_TRUE(outcome.value().warning.has_value());
     EXPECT_EQ(outcome.value().warning->kind, Fault::FolderNotFlushed);
     EXPECT_EQ(describe(*outcome.value().warning),
@@ -695,8 +692,8 @@ TEST_F(EmulatorStates, AShortRzipChunkInTheMiddleIsReadOnFromItsEnd)
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read.value(), (std::vector<int>{30806, 90, 15525, -26941, 190, 239, 105, 15, 240, 52, 18}));
 
-    const BoxEdit stored{"Cookies Stored", cookies, 192, "7"};
-    EXPECT_EQ(outcomeText(writeEdits(path, totals, {&stored, 1}, false)), "");
+    const BoxEdit stored{cookies, 192, "7"};
+    EXPECT_EQ(outcomeText(writeTexts(path, totals, {&stored, 1}, false)), "");
     const Unrzipped after = unrzip(readAll(path));
     EXPECT_EQ(after.chunkSize, 131072u);
     EXPECT_EQ(changedPositions(stream, after.stream), std::vector<std::int64_t>{212107});

@@ -1,6 +1,8 @@
 // The inventory with literal bytes: each pocket written from a list, the Waste Basket kept,
 // the limits, who may wear what, unknown IDs kept, only the pocket changed written.
-#include "savestate/inventory.h"
+#include "savestate/edit.h"
+#include "savestate/game/inventory.h"
+#include "savestate/openstate.h"
 #include "support/statefile.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,30 @@ Ids filled(Ids ids, std::size_t size)
 
 void putBytes(Bytes& state, std::int64_t at, const Ids& ids) { std::copy(ids.begin(), ids.end(), state.begin() + at - 1); }
 
+// What a window showed: every slot and piece as the contents hold it.
+Shown shownOf(const Contents& contents)
+{
+    Shown shown;
+    const auto fields = allFields();
+    std::size_t at = 0;
+    for (const Pocket pocket : pockets) {
+        for (const std::uint8_t id : contents.pocket(pocket))
+            shown.show(fields[at++], id);
+    }
+    for (const auto& character : contents.worn) {
+        for (const std::uint8_t id : character)
+            shown.show(fields[at++], id);
+    }
+    return shown;
+}
+
+Result<Contents> read(const fs::path& path) { return OpenState::open(path).contents(); }
+
+Result<WriteOutcome> write(const fs::path& path, const Contents& shown, const Edit& change, bool backup)
+{
+    return OpenState::write(path, change, shownOf(shown), backup);
+}
+
 Ids bytesAt(const Bytes& state, std::int64_t at, std::size_t count)
 {
     return Ids(state.begin() + at - 1, state.begin() + at - 1 + static_cast<std::ptrdiff_t>(count));
@@ -41,9 +67,6 @@ TEST(InventoryTable, NamesAreUniqueAndFindTheirItemsWhateverTheCase)
     EXPECT_EQ(byName("ROCK CANDY")->id, 0x83);
     EXPECT_EQ(byName("Lazy Shell"), nullptr);
     EXPECT_EQ(byName("96"), nullptr);
-    EXPECT_EQ(nameOf(0x85), "unknown-0x85");
-    EXPECT_EQ(unknownId("Unknown-0x85"), std::optional<std::uint8_t>{0x85});
-    EXPECT_EQ(unknownId("unknown-0x60"), std::nullopt); // a known item is named by its name
     for (const Item& item : items())
         EXPECT_EQ(byName(item.name), &item) << item.name;
     EXPECT_TRUE(canWear(*byName("Work Pants"), Character::Bowser, Gear::Armor));
@@ -131,8 +154,8 @@ TEST_F(InventoryFile, ReadsThePocketsAndWhatEachCharacterWears)
 TEST_F(InventoryFile, OnlyThePocketsAndPiecesChangedAreWritten)
 {
     const Contents shown = read(state).value();
-    Change change;
-    change.items = Ids{0x83, 0x83, 0x60};
+    Edit change;
+    change.pocket(Pocket::Items) = Ids{0x83, 0x83, 0x60};
     change.worn.push_back({Character::Mario, Gear::Weapon, 0x0C});
     change.worn.push_back({Character::Bowser, Gear::Armor, 0x2B});
     const auto written = write(state, shown, change, false);
@@ -154,15 +177,15 @@ TEST_F(InventoryFile, RefusalsWriteNothing)
     const Contents shown = read(state).value();
     struct Case {
         const char* name;
-        Change change;
+        Edit change;
         const char* says;
     };
-    Change wrongWearer;
+    Edit wrongWearer;
     wrongWearer.worn.push_back({Character::Mario, Gear::Weapon, 0x06});
-    Change tooManySpecial;
-    tooManySpecial.specialItems = Ids(15, 0x7C);
-    Change notGear;
-    notGear.equipment = Ids{0x06, 0x85, 0x60};
+    Edit tooManySpecial;
+    tooManySpecial.pocket(Pocket::SpecialItems) = Ids(15, 0x7C);
+    Edit notGear;
+    notGear.pocket(Pocket::Equipment) = Ids{0x06, 0x85, 0x60};
     const Case cases[] = {
         {"Froggie Stick on Mario", wrongWearer, "Mario weapon: \"Froggie Stick\" cannot be worn there."},
         {"fifteen special items written", tooManySpecial, "Special Items holds at most 14 items here; the list has 15."},
@@ -180,12 +203,12 @@ TEST_F(InventoryFile, RefusalsWriteNothing)
     Bytes meanwhile = before;
     meanwhile[itemsAt - 1] = 0x61;
     writeAll(state, meanwhile);
-    Change items;
-    items.items = Ids{0x62};
+    Edit items;
+    items.pocket(Pocket::Items) = Ids{0x62};
     const auto stale = write(state, shown, items, false);
     ASSERT_TRUE(stale.ok());
     ASSERT_TRUE(stale.value().stale());
-    EXPECT_EQ(stale.value().drifted[0].name, "Items slot 1");
+    EXPECT_EQ(nameOf(stale.value().drifted[0].field), "Items slot 1");
     EXPECT_EQ(readAll(state), meanwhile);
 }
 

@@ -1,8 +1,9 @@
 // Seeded mutations of the emulators' states, run under AddressSanitizer and
 // UndefinedBehaviorSanitizer: whatever the bytes, opening, reading and writing a state
 // either works or says what is wrong, never crashes, hangs or reads out of bounds.
-#include "savestate/commands.h"
-#include "savestate/state.h"
+#include "savestate/openstate.h"
+#include "support/edits.h"
+#include "savestate/openstate.h"
 #include "support/emulatorfiles.h"
 #include "support/statefile.h"
 
@@ -78,8 +79,8 @@ void exercise(const fs::path& path)
         return;
     }
     ASSERT_EQ(shown.value().size(), 3u);
-    const BoxEdit edit{"Coins", totals[0], shown.value()[0], "12"};
-    const auto written = writeEdits(path, totals, {&edit, 1}, false);
+    const BoxEdit edit{totals[0], shown.value()[0], "12"};
+    const auto written = writeTexts(path, totals, {&edit, 1}, false);
     ASSERT_TRUE(written.ok()) << "a state that reads must take an edit: " << written.error();
     ASSERT_FALSE(written.value().stale());
     EXPECT_EQ(readFields(path, totals).value()[0], 12);

@@ -1,7 +1,7 @@
 // Restore Backup: the file and its ".bak" swap, byte for byte, and a second swap undoes the
 // first; a refusal or a failure at any step leaves both files as they were.
 #include "savestate/restore.h"
-#include "savestate/wholefile.h"
+#include "savestate/files/wholefile.h"
 #include "support/emulatorfiles.h"
 #include "support/failingcalls.h"
 #include "support/statefile.h"
@@ -61,8 +61,12 @@ TEST_P(Restore, ASwapAndItsUndoAreByteExact)
 {
     struct stat before{};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    ASSERT_TRUE(restoreBackup(path, now).ok());
+    const auto restored = restoreBackup(path, now);
+    ASSERT_TRUE(restored.ok());
     EXPECT_EQ(readAll(path), backup);
+    // The window shows what the swap left in the file, without reading it again.
+    ASSERT_TRUE(restored.now.has_value());
+    EXPECT_EQ(restored.now->bytes(), std::optional<Bytes>(backup));
     EXPECT_EQ(readAll(backupPath(path)), now);
     struct stat after{};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
@@ -88,6 +92,8 @@ TEST_P(Restore, RefusalsWriteNothing)
     EXPECT_EQ(changed.error(), "The file \"" + path.string() +
                                    "\" changed on disk since Velkarn last showed it. Nothing was restored; the boxes "
                                    "now show what it holds.");
+    ASSERT_TRUE(changed.now.has_value());
+    EXPECT_EQ(changed.now->bytes(), std::optional<Bytes>(now));
 
     writeAll(backupPath(path), Bytes{'n', 'o', 't', 'e', 's'});
     const auto notAState = restoreBackup(path, now);
@@ -125,7 +131,7 @@ TEST_P(Restore, AFailureAtAnyStepLeavesBothFilesAsTheyWere)
                                  {"replacement's rename", Call::Rename, 0},
                                  {"new backup's rename", Call::Rename, 1}};
     for (const Step& step : steps) {
-        Result<Done> outcome = Failure{Fault::NoFileChosen};
+        RestoreOutcome outcome;
         {
             FailingCalls failing(step.call, step.nth, EIO);
             outcome = restoreBackup(path, now);
@@ -153,14 +159,14 @@ TEST(RestoreHalfDone, SaysWhichFileHoldsWhichBytes)
     const Bytes backup = gzipWithCookies(9);
     writeAll(path, now);
     writeAll(backupPath(path), backup);
-    Result<Done> outcome = Failure{Fault::NoFileChosen};
+    RestoreOutcome outcome;
     {
         // The replacement's rename works; the new backup's and the putting back's fail.
         FailingCalls failing(Call::Rename, 1, EIO, true);
         outcome = restoreBackup(path, now);
     }
     ASSERT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.failure().kind, Fault::RestoreHalfDone);
+    EXPECT_EQ(outcome.failure().kind, Fault::RestoreHalfDoneRenamed);
     EXPECT_EQ(readAll(path), backup);
     EXPECT_EQ(readAll(backupPath(path)), backup);
     const std::vector<std::string> names = folderNames(folder.path());

@@ -1,8 +1,9 @@
 // What can stand in the way of a write, and what each writing command does about it: the
 // user is told, the state file and every other file are as they should be, the previous
 // backup is whole and nothing is left behind.
-#include "savestate/commands.h"
-#include "savestate/wholefile.h"
+#include "savestate/openstate.h"
+#include "support/edits.h"
+#include "savestate/files/wholefile.h"
 #include "support/failingcalls.h"
 #include "support/statefile.h"
 
@@ -37,28 +38,21 @@ struct Command {
     std::vector<std::int64_t> changes; // the positions a successful run changes
 };
 
-std::string outcomeText(const Result<WriteOutcome>& outcome)
-{
-    if (!outcome)
-        return outcome.error();
-    return outcome.value().stale() ? driftMessage(outcome.value().drifted) : std::string();
-}
-
 const Command commands[] = {
     {"Save",
      [](const fs::path& state, const Bytes& shown) {
          const SaveField window[] = {coins, frogCoins, cookies};
-         const std::vector<BoxEdit> edits{{"Coins", coins, get(shown, coins), "1234"},
-                                          {"Frog Coins", frogCoins, get(shown, frogCoins), "-7"}};
-         return outcomeText(writeEdits(state, window, edits, true));
+         const std::vector<BoxEdit> edits{{coins, get(shown, coins), "1234"},
+                                          {frogCoins, get(shown, frogCoins), "-7"}};
+         return outcomeText(writeTexts(state, window, edits, true));
      },
      {132291, 132292, 132295, 132296}},
     {"Max HP/FP",
      [](const fs::path& state, const Bytes& shown) {
          const RefillShown values{get(shown, marioHp), get(shown, marioMaxHp), get(shown, partyFp),
                                   get(shown, partyMaxFp)};
-         return outcomeText(refillHpFp(state, Character::Mario, characterBlock(Character::Mario), values,
-                                       {"Mario HP", "Mario Available HP", "Mario FP", "Mario Available FP"}, true));
+         return outcomeText(refillHpFp(state, Character::Mario, values, true),
+                            Naming{Naming::Style::Window, Character::Mario});
      },
      {132117, 132118, 132293, 132294}},
 };
@@ -235,12 +229,12 @@ TEST(SafeWrites, APutBackThatCannotBeFlushedSaysSoAndWhy)
     const Bytes shown = makeState(25);
     writeAll(state, shown);
     const SaveField window[] = {coins, frogCoins, cookies};
-    const std::vector<BoxEdit> edits{{"Coins", coins, get(shown, coins), "1234"},
-                                     {"Frog Coins", frogCoins, get(shown, frogCoins), "-7"}};
+    const std::vector<BoxEdit> edits{{coins, get(shown, coins), "1234"},
+                                     {frogCoins, get(shown, frogCoins), "-7"}};
     std::string message;
     {
         PutBackNeverFlushed calls;
-        message = outcomeText(writeEdits(state, window, edits, false));
+        message = outcomeText(writeTexts(state, window, edits, false));
     }
     EXPECT_EQ(message, "Writing Frog Coins to the file \"" + state.string() +
                            "\" failed: the disk is full. The earlier values were put back, but flushing them to disk "
@@ -259,8 +253,8 @@ TEST(SafeWrites, OnlyTheChangedFieldsAreComparedAndTheWindowCatchesUp)
     writeAll(state, now);
 
     const SaveField window[] = {coins, frogCoins, cookies};
-    const std::vector<BoxEdit> edits{{"Coins", coins, get(shown, coins), "10"}};
-    const auto written = writeEdits(state, window, edits, false);
+    const std::vector<BoxEdit> edits{{coins, get(shown, coins), "10"}};
+    const auto written = writeTexts(state, window, edits, false);
     ASSERT_TRUE(written.ok()) << written.error();
     EXPECT_FALSE(written.value().stale());
     EXPECT_EQ(get(readAll(state), cookies), 77);
@@ -268,11 +262,12 @@ TEST(SafeWrites, OnlyTheChangedFieldsAreComparedAndTheWindowCatchesUp)
 
     // A box never filled from the file has seen nothing there: the command reports the
     // file's values instead of writing over them blind.
-    const std::vector<BoxEdit> blind{{"Frog Coins", frogCoins, std::nullopt, "5"}};
-    const auto refused = writeEdits(state, window, blind, false);
+    const std::vector<BoxEdit> blind{{frogCoins, std::nullopt, "5"}};
+    const auto refused = writeTexts(state, window, blind, false);
     ASSERT_TRUE(refused.ok()) << refused.error();
     ASSERT_TRUE(refused.value().stale());
-    EXPECT_EQ(refused.value().current, (std::vector<int>{10, get(shown, frogCoins), 77}));
+    const OpenState& current = refused.value().now;
+    EXPECT_EQ(current.read(std::span(window)).value(), (std::vector<int>{10, get(shown, frogCoins), 77}));
     EXPECT_EQ(driftMessage(refused.value().drifted).substr(0, 60),
               "The file changed on disk since it was read: Frog Coins is no");
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "savestate/systemcalls.h"
+#include "savestate/files/systemcalls.h"
 
 namespace velkarn::testing {
 

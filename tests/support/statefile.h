@@ -1,7 +1,7 @@
 #pragma once
 
-#include "savestate/fieldmap.h"
-#include "savestate/layout.h"
+#include "savestate/game/fieldmap.h"
+#include "savestate/files/layout.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,0 +1,18 @@
+#include "fileguard.h"
+
+#include "toolkit/messageboxes.h"
+#include "toolkit/openfiledialog.h"
+
+namespace velkarn::mainwindow {
+
+std::optional<QString> currentFileOrTell(QWidget* window, const toolkit::OpenFileDialog& dialog,
+                                         toolkit::MessageBoxes& messages)
+{
+    if (dialog.FileName().isEmpty()) {
+        messages.show(window, QStringLiteral("Load a file first!"));
+        return std::nullopt;
+    }
+    return dialog.FileName();
+}
+
+} // namespace velkarn::mainwindow

@@ -1,0 +1,451 @@
+#include "mainwindow.h"
+
+#include "coolclose.h"
+#include "editors/characters.h"
+#include "editors/characterwindow.h"
+#include "editors/fieldboxes.h"
+#include "editors/inventorywindow.h"
+#include "fileguard.h"
+#include "filemenu.h"
+#include "statefolders.h"
+#include "presentation/aboutwindow.h"
+#include "presentation/gradient.h"
+#include "presentation/readablelabels.h"
+#include "savestate/formats/formats.h"
+#include "savestate/game/party.h"
+#include "toolkit/font.h"
+#include "toolkit/messageboxes.h"
+#include "toolkit/paths.h"
+#include "toolkit/persistentcanvas.h"
+#include "toolkit/twips.h"
+#include "toolkit/valuebox.h"
+#include "toolkit/windowgeometry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QShortcut>
+#include <QUrl>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace velkarn::mainwindow {
+
+namespace {
+
+using savestate::PartyField;
+
+// Where each total sits; its words are the core's.
+struct TotalRow {
+    const char* labelName;
+    toolkit::TwipsRect labelRect;
+    const char* boxName;
+    toolkit::TwipsRect boxRect;
+    PartyField field;
+};
+
+constexpr std::array<TotalRow, 3> totalRows{{
+    {"Label1", {120, 120, 735, 255}, "Text1", {1320, 120, 1335, 285}, PartyField::Coins},
+    {"Label2", {120, 480, 855, 255}, "Text2", {1320, 480, 1335, 285}, PartyField::FrogCoins},
+    {"Label3", {120, 840, 1095, 375}, "Text4", {1320, 840, 1335, 285}, PartyField::CookiesStored},
+}};
+
+QString textOf(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString labelOf(PartyField field)
+{
+    for (const savestate::PartyInfo& info : savestate::partyInfo) {
+        if (info.field == field)
+            return textOf(info.label);
+    }
+    return {};
+}
+
+constexpr toolkit::TwipsRect loadButton{120, 1320, 1215, 255};
+constexpr toolkit::TwipsRect saveButton{1440, 1320, 1215, 255};
+// Below the window's height on purpose: the path is kept out of sight.
+constexpr toolkit::TwipsRect pathBox{240, 3840, 5895, 285};
+
+// The kind of a file is decided by what it holds; the filter's entries only narrow the list.
+// Each emulator's entry comes from the formats' table, All Files after the first.
+QString fileFilter()
+{
+    QStringList entries;
+    for (const auto& emulator : savestate::formats::emulators()) {
+        if (!emulator.filter.empty())
+            entries << textOf(emulator.filter);
+        if (entries.size() == 1)
+            entries << QStringLiteral("All Files (*.*)|*.*");
+    }
+    return entries.join(QLatin1Char('|'));
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int side : {16, 24, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/velkarn/icons/%1.png").arg(side), QSize(side, side));
+    return icon;
+}
+
+class FormShrinkTarget final : public ShrinkTarget {
+public:
+    FormShrinkTarget(QWidget& window, std::function<void()> close) : window_(window), close_(std::move(close)) {}
+
+    QRect outerTwips() const override { return toolkit::outerGeometryTwips(window_); }
+    void setOuterTwips(const QRect& rect) override { toolkit::setOuterGeometryTwips(window_, rect); }
+    void restoreNormal() override { window_.setWindowState(window_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); }
+    void close() override { close_(); }
+
+private:
+    QWidget& window_;
+    std::function<void()> close_;
+};
+
+} // namespace
+
+MainWindow::MainWindow(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder,
+                       const QString& file, const QString& settingsFolder)
+    : messages_(messages), openDialog_(prompt), record_(std::move(recordFolder)), commandLineFile_(file),
+      settingsFolder_(settingsFolder), totals_(std::make_unique<editors::FieldBoxes>(*this, messages, savestate::Naming{}))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Velkarn by Zorvin"));
+    setWindowIcon(programIcon());
+    setFont(toolkit::standardFont());
+    buildMenus();
+    buildControls();
+    toolkit::setClientSize(*this, widthTwips, heightTwips, menuBar()->sizeHint().height());
+    // The gradient is drawn once, so the client area must have its final size first.
+    canvas_->resize(toolkit::pixels(widthTwips), toolkit::pixels(heightTwips));
+    toolkit::centerOnScreen(*this);
+    setAcceptDrops(true);
+    showStartFile();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isVisible() && takesCommands())
+            rereadTotals();
+    });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    canvas_ = new toolkit::PersistentCanvas(this);
+    canvas_->setObjectName(QStringLiteral("canvas"));
+    setCentralWidget(canvas_);
+
+    for (const TotalRow& row : totalRows) {
+        auto* label = new QLabel(labelOf(row.field), canvas_);
+        label->setObjectName(QLatin1String(row.labelName));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        toolkit::place(*label, row.labelRect);
+
+        auto* box = new toolkit::ValueBox(canvas_);
+        box->setObjectName(QLatin1String(row.boxName));
+        box->setAccessibleName(label->text());
+        label->setBuddy(box);
+        toolkit::place(*box, row.boxRect);
+        connect(box, &QLineEdit::returnPressed, this, [this] { save(); });
+        totals_->bind({box, savestate::partyField(row.field)});
+    }
+
+    pathBox_ = new QLineEdit(canvas_);
+    pathBox_->setObjectName(QStringLiteral("Text3"));
+    pathBox_->setAccessibleName(QStringLiteral("Current file"));
+    pathBox_->setReadOnly(true);
+    pathBox_->setFocusPolicy(Qt::NoFocus);
+    toolkit::place(*pathBox_, pathBox);
+
+    auto* loadButton_ = new QPushButton(QStringLiteral("Load"), canvas_);
+    loadButton_->setObjectName(QStringLiteral("Command1"));
+    toolkit::place(*loadButton_, loadButton);
+    auto* saveButton_ = new QPushButton(QStringLiteral("Save"), canvas_);
+    saveButton_->setObjectName(QStringLiteral("Command2"));
+    toolkit::place(*saveButton_, saveButton);
+    connect(loadButton_, &QPushButton::clicked, this, [this] { load(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, [this] { load(); });
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { save(); });
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->setObjectName(QStringLiteral("menufile"));
+    QAction* about = fileMenu->addAction(QStringLiteral("&About"), this, [this] { showAbout(); });
+    about->setObjectName(QStringLiteral("menufileAbout"));
+    // The action toggles its own check mark, and the mark is the option: no handler needed.
+    backupAction_ = fileMenu->addAction(QStringLiteral("&Backup"));
+    backupAction_->setObjectName(QStringLiteral("menufilebackup"));
+    backupAction_->setCheckable(true);
+    backupAction_->setChecked(false);
+    fileMenu->addSeparator();
+    QMenu* recentMenu = fileMenu->addMenu(QStringLiteral("Open &Recent"));
+    recentMenu->setObjectName(QStringLiteral("menufilerecent"));
+    recent_ = new RecentMenu(*recentMenu, settingsFolder_, messages_, *this, [this] { return takesCommands(); },
+                             [this](const QString& path) { makeCurrent(path); });
+    restoreAction_ = fileMenu->addAction(QStringLiteral("&Restore Backup"), this, [this] { restoreBackup(); });
+    restoreAction_->setObjectName(QStringLiteral("menufilerestore"));
+    // Whether a backup is there is looked up as the menu opens: Velkarn is not the only
+    // program that makes and removes files.
+    connect(fileMenu, &QMenu::aboutToShow, this, [this] { updateRestoreAction(); });
+    fileMenu->addSeparator();
+    QAction* exitAction = fileMenu->addAction(QStringLiteral("E&xit"), this, [this] { exit(); });
+    exitAction->setObjectName(QStringLiteral("menufileexit"));
+    // Spelled out: some desktops' key schemes (qt6ct's default among them) bind nothing to
+    // the standard Quit key.
+    exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* charactersMenu = menuBar()->addMenu(QStringLiteral("&Characters"));
+    charactersMenu->setObjectName(QStringLiteral("menufilecharacters"));
+    for (std::size_t i = 0; i < editors::characters.size(); ++i) {
+        const savestate::CharacterInfo& info = savestate::party[i];
+        QAction* action = charactersMenu->addAction(textOf(info.menuText), this,
+                                                    [this, i] { openCharacter(editors::characters[i]); });
+        action->setObjectName(textOf(info.menuObjectName));
+    }
+    charactersMenu->addSeparator();
+    QAction* inventory = charactersMenu->addAction(QStringLiteral("&Inventory"), this, [this] { openInventory(); });
+    inventory->setObjectName(QStringLiteral("MenuCharactersInventory"));
+}
+
+bool MainWindow::backupOption() const { return backupAction_->isChecked(); }
+
+void MainWindow::updateRestoreAction() { restoreAction_->setEnabled(hasBackup(currentPath())); }
+
+void MainWindow::restoreBackup()
+{
+    updateRestoreAction();
+    if (!takesCommands() || !restoreAction_->isEnabled())
+        return;
+    if (const auto now = restoreBackupAsked(*this, messages_, currentPath(), shownBytes_.value_or(savestate::Bytes{})))
+        showState(*now);
+    updateRestoreAction();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Back from a character window or About, which may have written the file.
+    if (everShown_ && takesCommands())
+        rereadTotals();
+    everShown_ = true;
+}
+
+void MainWindow::showStartFile()
+{
+    openDialog_.setFilter(fileFilter());
+    // A file named on the command line wins over the remembered one, so Save can never
+    // reach a file the user did not name.
+    const bool named = !commandLineFile_.isEmpty();
+    openDialog_.setFileName(named ? commandLineFile_ : record_.read());
+    pathBox_->setText(openDialog_.FileName());
+    if (named)
+        recent_->add(commandLineFile_);
+    updateRestoreAction();
+    const auto fault = showTotals();
+    presentation::gradient::paintGradient(*canvas_, presentation::mainColours);
+    presentation::makeLabelsReadable(*canvas_);
+    if (named && fault)
+        messages_.show(this, toolkit::fromCore(savestate::describe(*fault)));
+}
+
+std::optional<savestate::Failure> MainWindow::showTotals()
+{
+    const QString path = currentPath();
+    return showState(path.isEmpty() ? savestate::OpenState() : savestate::OpenState::open(toolkit::localPath(path)));
+}
+
+std::optional<savestate::Failure> MainWindow::showState(const savestate::OpenState& state)
+{
+    // Startup and Load skip what fails: a total that cannot be read shows 0, and its box
+    // shows no value from the file.
+    auto fault = totals_->fillEach(state, QStringLiteral("0"));
+    shownBytes_ = state.bytes();
+    describeCurrentFile(fault);
+    return fault;
+}
+
+void MainWindow::describeCurrentFile(const std::optional<savestate::Failure>& fault)
+{
+    const QString path = currentPath();
+    QString tip = path.isEmpty() ? QStringLiteral("No file is loaded.") : path;
+    if (!path.isEmpty() && fault)
+        tip += QStringLiteral("\n") + toolkit::fromCore(savestate::describe(*fault));
+    for (QPushButton* button : canvas_->findChildren<QPushButton*>())
+        button->setToolTip(tip);
+    for (const savestate::SaveField& field : totals_->fields())
+        totals_->box(field).setToolTip(tip);
+    setAccessibleDescription(path.isEmpty() ? tip : QStringLiteral("Editing ") + tip);
+}
+
+void MainWindow::makeCurrent(const QString& path)
+{
+    openDialog_.setFileName(path);
+    pathBox_->setText(path);
+    recent_->add(path);
+    updateRestoreAction();
+    // Like startup, Load shows 0 for what it cannot read without a word; but a file that is
+    // there and holds another emulator's state or damage is worth telling, or its zeros
+    // would pass for the game's.
+    if (const auto fault = showTotals(); fault && savestate::refusedByContent(fault->kind))
+        messages_.show(this, toolkit::fromCore(savestate::describe(*fault)));
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (takesCommands() && urls.size() == 1 && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!takesCommands() || urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    makeCurrent(QFileInfo(urls.first().toLocalFile()).absoluteFilePath());
+}
+
+void MainWindow::rereadTotals()
+{
+    const QString path = currentPath();
+    const auto state = path.isEmpty() ? savestate::OpenState() : savestate::OpenState::open(toolkit::localPath(path));
+    totals_->refresh(state);
+    shownBytes_ = state.bytes();
+}
+
+bool MainWindow::takesCommands() const { return !shrinking_; }
+
+void MainWindow::load()
+{
+    if (!takesCommands())
+        return;
+    // Without a current file the dialog opens where the emulators keep their states, looked
+    // up anew each time, as a folder may appear while Velkarn runs.
+    const QList<toolkit::Shortcut> folders = existingStateFolders();
+    openDialog_.setShortcuts(folders);
+    openDialog_.setInitDir(folders.isEmpty() ? QString() : folders.first().folder);
+    openDialog_.ShowOpen(this);
+    makeCurrent(openDialog_.FileName());
+}
+
+void MainWindow::save()
+{
+    if (!takesCommands())
+        return;
+    const auto path = currentFileOrTell(this, openDialog_, messages_);
+    if (!path)
+        return;
+    const auto outcome = totals_->writeChanged(toolkit::localPath(*path), backupOption(), QString());
+    if (outcome.now)
+        shownBytes_ = outcome.now->bytes();
+    updateRestoreAction();
+}
+
+void MainWindow::showAbout()
+{
+    if (!takesCommands())
+        return;
+    hide();
+    auto* window = new presentation::AboutWindow(this);
+    window->show();
+}
+
+void MainWindow::exit()
+{
+    if (takesCommands())
+        shrinkAndClose(this, closeSpeed);
+}
+
+void MainWindow::openInventory()
+{
+    if (!takesCommands())
+        return;
+    const auto path = currentFileOrTell(this, openDialog_, messages_);
+    if (!path)
+        return;
+    hide();
+    auto* window = new editors::InventoryWindow(*path, backupOption(), messages_, this);
+    window->show();
+}
+
+void MainWindow::openCharacter(const editors::CharacterEntry& entry)
+{
+    if (!takesCommands())
+        return;
+    const auto path = currentFileOrTell(this, openDialog_, messages_);
+    if (!path)
+        return;
+    hide();
+    auto* window = new editors::CharacterWindow(entry, *path, backupOption(), messages_, this);
+    window->show();
+}
+
+void MainWindow::shrinkAndClose(QWidget* window, qint16 speed)
+{
+    if (!window)
+        return;
+    if (speed <= 0) {
+        messages_.show(window, QStringLiteral("Speed cannot zero"));
+        return;
+    }
+    if (animating_)
+        return;
+    // Events keep running between the steps, so the window must stop taking commands: a
+    // character window opened now would be left behind by the program's end.
+    shrinking_ = true;
+    animating_ = true;
+    QPointer<QWidget> closing(window);
+    auto target = std::make_unique<FormShrinkTarget>(*window, [this, closing] {
+        animating_ = false;
+        if (closing)
+            closing->close();
+    });
+    new ShrinkingClose(std::move(target), speed, closeStepDelay_, this);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The first request records the file and starts the shrinking, whose end closes the
+    // window again; until then the window stays.
+    if (!queried_) {
+        queried_ = true;
+        recordAndShrink();
+    }
+    if (animating_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (!closed_) {
+        closed_ = true;
+        emit closed();
+    }
+}
+
+void MainWindow::recordAndShrink()
+{
+    record_.write(currentPath());
+    shrinkAndClose(this, closeSpeed);
+}
+
+} // namespace velkarn::mainwindow

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "lastfilerecord.h"
+#include "savestate/faults/failure.h"
+#include "savestate/files/bytesource.h"
+#include "savestate/openstate.h"
+#include "toolkit/openfiledialog.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
+class QLineEdit;
+class QMenu;
+class QShowEvent;
+
+namespace velkarn::editors {
+struct CharacterEntry;
+class FieldBoxes;
+} // namespace velkarn::editors
+
+namespace velkarn::toolkit {
+class MessageBoxes;
+class PersistentCanvas;
+} // namespace velkarn::toolkit
+
+namespace velkarn::mainwindow {
+
+class RecentMenu;
+
+// The main window: the party totals, the current path, the backup option and the way
+// to every other window. Closing it ends the program.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int widthTwips = 2790;
+    static constexpr int heightTwips = 1710;
+    static constexpr qint16 closeSpeed = 20;
+
+    // recordFolder holds lastfile.cfg (see recordFolder() for the folder a real run uses).
+    // file, when given (from the command line), is made current instead of the
+    // remembered one, as if chosen with Load; a file that cannot be read is reported.
+    // settingsFolder keeps the Open Recent list (none: this run only).
+    MainWindow(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder,
+               const QString& file = {}, const QString& settingsFolder = {});
+    ~MainWindow() override;
+
+    [[nodiscard]] QString currentPath() const { return openDialog_.FileName(); }
+    [[nodiscard]] bool backupOption() const;
+
+    // Shrinks the window step by step, then closes it.
+    void shrinkAndClose(QWidget* window, qint16 speed);
+    // Milliseconds between animation steps; tests set 0.
+    void setCloseStepDelay(int milliseconds) { closeStepDelay_ = milliseconds; }
+
+signals:
+    // The close went through: the program is done.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+
+    // The file named on the command line, else the one remembered, shown at start.
+    void showStartFile();
+    void load();
+    void save();
+    // Remembers the current file and starts the shrinking close.
+    void recordAndShrink();
+
+    void showAbout();
+    void restoreBackup();
+    void updateRestoreAction();
+    void exit();
+    void openCharacter(const editors::CharacterEntry& entry);
+    void openInventory();
+
+    // False once the close has begun: the animation lets events run, not commands.
+    [[nodiscard]] bool takesCommands() const;
+    // Reads the current file once and shows it; why it could not be read, or nothing.
+    std::optional<savestate::Failure> showTotals();
+    // Shows a state a command already read. Why it could not be read, or nothing.
+    std::optional<savestate::Failure> showState(const savestate::OpenState& state);
+    void makeCurrent(const QString& path);
+    // Tells which file Save writes, and why it could not be read when it could not.
+    void describeCurrentFile(const std::optional<savestate::Failure>& fault);
+    // Back from another program: show what the file holds now where the user has not typed.
+    void rereadTotals();
+
+    toolkit::MessageBoxes& messages_;
+    toolkit::OpenFileDialog openDialog_;
+    LastFileRecord record_;
+    toolkit::PersistentCanvas* canvas_ = nullptr;
+    QLineEdit* pathBox_ = nullptr;
+    QAction* backupAction_ = nullptr;
+    QAction* restoreAction_ = nullptr;
+    QString commandLineFile_;
+    QString settingsFolder_;
+    std::unique_ptr<editors::FieldBoxes> totals_; // Text1, Text2, Text4: coins, frog coins, cookies
+    RecentMenu* recent_ = nullptr;
+    // The whole file as the totals show it: Restore Backup swaps only a file that still holds it.
+    std::optional<savestate::Bytes> shownBytes_;
+    bool everShown_ = false;
+    int closeStepDelay_ = 16;
+    bool queried_ = false;   // the close has recorded the file
+    bool shrinking_ = false; // the close has begun: no more commands
+    bool animating_ = false; // a shrinking is under way; the window closes at its end
+    bool closed_ = false;
+};
+
+} // namespace velkarn::mainwindow

@@ -1,0 +1,136 @@
+#include "savestate/game/inventory.h"
+
+namespace velkarn::savestate::inventory {
+
+namespace {
+
+struct PocketPlace {
+    std::int64_t first; // work RAM offset of slot 1
+    std::size_t slots;
+};
+
+constexpr PocketPlace placeOf(Pocket pocket)
+{
+    switch (pocket) {
+    case Pocket::Items: return {workRam(0x7F, 0xF882), 30};
+    case Pocket::SpecialItems: return {workRam(0x7F, 0xF8A0), 15};
+    case Pocket::Equipment: return {workRam(0x7F, 0xF864), 30};
+    }
+    return {};
+}
+
+constexpr std::int64_t gearOffset = 0x0C;
+constexpr std::size_t mostSpecialItems = 14; // one source's routine scans past 15 full slots
+
+} // namespace
+
+bool belongsIn(const Item& item, Pocket pocket)
+{
+    switch (pocket) {
+    case Pocket::Items: return item.kind == Kind::Item;
+    case Pocket::SpecialItems: return item.kind == Kind::Special;
+    case Pocket::Equipment: return item.kind == Kind::Weapon || item.kind == Kind::Armor || item.kind == Kind::Accessory;
+    }
+    return false;
+}
+
+bool canWear(const Item& item, Character character, Gear gear)
+{
+    const Kind wanted = gear == Gear::Weapon ? Kind::Weapon : gear == Gear::Armor ? Kind::Armor : Kind::Accessory;
+    return item.kind == wanted && (item.wearers & wearerBit(character)) != 0;
+}
+
+std::size_t slotCount(Pocket pocket) { return placeOf(pocket).slots; }
+
+std::size_t mostItems(Pocket pocket, bool holdsWasteBasket)
+{
+    switch (pocket) {
+    case Pocket::Items: return slotCount(pocket) - (holdsWasteBasket ? 1 : 0);
+    case Pocket::SpecialItems: return mostSpecialItems;
+    case Pocket::Equipment: return slotCount(pocket);
+    }
+    return 0;
+}
+
+SaveField slotField(Pocket pocket, std::size_t slot)
+{
+    return {Region::WorkRam, placeOf(pocket).first + static_cast<std::int64_t>(slot), 1};
+}
+
+SaveField gearField(Character character, Gear gear)
+{
+    return {Region::WorkRam, blockBase(character) + gearOffset + static_cast<std::int64_t>(gear), 1};
+}
+
+std::vector<SaveField> allFields()
+{
+    std::vector<SaveField> fields;
+    for (const Pocket pocket : pockets) {
+        for (std::size_t slot = 0; slot < slotCount(pocket); ++slot)
+            fields.push_back(slotField(pocket, slot));
+    }
+    for (int c = 0; c < 5; ++c) {
+        for (const Gear gear : gears)
+            fields.push_back(gearField(static_cast<Character>(c), gear));
+    }
+    return fields;
+}
+
+const std::vector<std::uint8_t>& Contents::pocket(Pocket which) const
+{
+    return which == Pocket::Items ? items : which == Pocket::SpecialItems ? specialItems : equipment;
+}
+
+std::vector<std::uint8_t>& Contents::pocket(Pocket which)
+{
+    return which == Pocket::Items ? items : which == Pocket::SpecialItems ? specialItems : equipment;
+}
+
+std::uint8_t Contents::wears(Character character, Gear gear) const
+{
+    return worn[static_cast<std::size_t>(character)][static_cast<std::size_t>(gear)];
+}
+
+Contents fromValues(std::span<const int> values)
+{
+    Contents contents;
+    std::size_t at = 0;
+    for (const Pocket pocket : pockets) {
+        for (std::size_t slot = 0; slot < slotCount(pocket); ++slot)
+            contents.pocket(pocket).push_back(static_cast<std::uint8_t>(values[at++]));
+    }
+    for (auto& character : contents.worn) {
+        for (auto& piece : character)
+            piece = static_cast<std::uint8_t>(values[at++]);
+    }
+    return contents;
+}
+
+std::array<SaveField, 2> busyHints()
+{
+    return {{{Region::WorkRam, workRam(0x7E, 0x3021), 1}, {Region::WorkRam, workRam(0x7E, 0x000B), 1}}};
+}
+
+bool looksBusy(std::span<const int> hintValues) { return hintValues[0] != 0 || hintValues[1] == 0xC3; }
+
+std::string_view pocketLabel(Pocket pocket)
+{
+    switch (pocket) {
+    case Pocket::Items: return "Items";
+    case Pocket::SpecialItems: return "Special Items";
+    case Pocket::Equipment: return "Equipment";
+    }
+    return {};
+}
+
+std::string_view gearLabel(Gear gear)
+{
+    switch (gear) {
+    case Gear::Weapon: return "weapon";
+    case Gear::Armor: return "armor";
+    case Gear::Accessory: return "accessory";
+    }
+    return {};
+}
+
+} // namespace velkarn::savestate::inventory

@@ -1,0 +1,224 @@
+// The command line's work without windows: every field shown as a table and as JSON, fields
+// set with the windows' rules, and each refusal with its exit code and the file untouched.
+#include "mainwindow/scriptcommands.h"
+#include "savestate/files/wholefile.h"
+#include "support/emulatorfiles.h"
+#include "support/statefile.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using namespace velkarn::savestate;
+namespace script = velkarn::mainwindow::script;
+using Json = nlohmann::ordered_json;
+using namespace velkarn::testing;
+namespace fs = std::filesystem;
+
+class Script : public ::testing::Test {
+protected:
+    fs::path copy(const char* fixture)
+    {
+        const fs::path path = folder.path() / fixture;
+        fs::copy_file(emulatorFixture(fixture), path);
+        fs::permissions(path, fs::perms(0644));
+        return path;
+    }
+    TempFolder folder;
+};
+
+// The Snes9x core leaves every byte the program behind the fixture did not set at 0x55: a
+// Wake Up Pin in every slot and on every character.
+std::string wakeUpPins(int count, const std::string& separator)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? separator : std::string()) + "Wake Up Pin";
+    return list;
+}
+
+const std::string others = R"({"experience": 21845, "level": 85, "hp": 21845, "max-hp": 21845, "agility": 85, )"
+                           R"("attack": 85, "defense": 85, "magic-defense": 85, "magic-power": 85, )"
+                           R"("weapon": "Wake Up Pin", "armor": "Wake Up Pin", "accessory": "Wake Up Pin"})";
+
+TEST_F(Script, ShowsEveryFieldAsATableAndAsJson)
+{
+    const fs::path path = copy("snes9x_sa1.state");
+    const script::Output table = script::show(path, false);
+    EXPECT_EQ(table.code, 0);
+    EXPECT_EQ(table.err, "");
+    EXPECT_EQ(table.out, "coins             -21026\n"
+                         "frog-coins         21845\n"
+                         "cookies              192\n"
+                         "fp                   190\n"
+                         "max-fp               239\n"
+                         "\n"
+                         "                   mario    mallow     geneo    bowser toadstool\n"
+                         "experience         30806     21845     21845     21845     21845\n"
+                         "level                 90        85        85        85        85\n"
+                         "hp                 15525     21845     21845     21845     21845\n"
+                         "max-hp            -26941     21845     21845     21845     21845\n"
+                         "agility              105        85        85        85        85\n"
+                         "attack                15        85        85        85        85\n"
+                         "defense              240        85        85        85        85\n"
+                         "magic-defense         52        85        85        85        85\n"
+                         "magic-power           18        85        85        85        85\n"
+                         "\n"
+                         "items                " + wakeUpPins(30, ", ") + "\n"
+                         "special-items        " + wakeUpPins(15, ", ") + "\n"
+                         "equipment            " + wakeUpPins(30, ", ") + "\n"
+                         "mario.weapon         Wake Up Pin\n"
+                         "mario.armor          Wake Up Pin\n"
+                         "mario.accessory      Wake Up Pin\n"
+                         "mallow.weapon        Wake Up Pin\n"
+                         "mallow.armor         Wake Up Pin\n"
+                         "mallow.accessory     Wake Up Pin\n"
+                         "geneo.weapon         Wake Up Pin\n"
+                         "geneo.armor          Wake Up Pin\n"
+                         "geneo.accessory      Wake Up Pin\n"
+                         "bowser.weapon        Wake Up Pin\n"
+                         "bowser.armor         Wake Up Pin\n"
+                         "bowser.accessory     Wake Up Pin\n"
+                         "toadstool.weapon     Wake Up Pin\n"
+                         "toadstool.armor      Wake Up Pin\n"
+                         "toadstool.accessory  Wake Up Pin\n");
+
+    const script::Output json = script::show(path, true);
+    EXPECT_EQ(json.code, 0);
+    // Parsed, keys in the order they are printed.
+    EXPECT_EQ(Json::parse(json.out), Json::parse(
+                        R"({"coins": -21026, "frog-coins": 21845, "cookies": 192, "fp": 190, "max-fp": 239, )"
+                        R"("items": [")" + wakeUpPins(30, R"(", ")") + R"("], )" +
+                            R"("special-items": [")" + wakeUpPins(15, R"(", ")") + R"("], )" +
+                            R"("equipment": [")" + wakeUpPins(30, R"(", ")") + R"("], )" +
+                        R"("mario": {"experience": 30806, "level": 90, "hp": 15525, "max-hp": -26941, "agility": 105, )"
+                        R"("attack": 15, "defense": 240, "magic-defense": 52, "magic-power": 18, )"
+                        R"("weapon": "Wake Up Pin", "armor": "Wake Up Pin", "accessory": "Wake Up Pin"}, )"
+                        R"("mallow": )" + others + R"(, "geneo": )" + others + R"(, "bowser": )" + others +
+                            R"(, "toadstool": )" + others + "}"));
+    // One line, so a script reads it with one read.
+    EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1);
+}
+
+TEST_F(Script, SetWritesExactlyTheNamedFieldsWithTheWindowsRules)
+{
+    struct Case {
+        const char* fixture;
+        Bytes (*decode)(const Bytes&);
+        std::vector<std::int64_t> changed; // positions in the decoded stream, from 1
+    };
+    const Case cases[] = {
+        {"bsnes115_sa1.state", [](const Bytes& b) { return b; }, {129689, 129755, 129844, 129845, 296844}},
+        {"retroarch_snes9x_sa1.state", [](const Bytes& b) { return unrzip(b).stream; },
+         {197564, 197630, 197719, 197720, 212107}},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = copy(c.fixture);
+        const Bytes before = c.decode(readAll(path));
+        // Coins, Mallow's attack, ToadStool's level and the cookies; 12.5 rounds to 12.
+        const script::Output output = script::set(
+            path, {{"coins", "1000"}, {"mallow.attack", "12.5"}, {"toadstool.level", "99"}, {"cookies", "3"}}, true);
+        EXPECT_EQ(output.code, 0) << output.err;
+        EXPECT_EQ(output.err, "");
+        const Bytes after = c.decode(readAll(path));
+        EXPECT_EQ(changedPositions(before, after), c.changed) << c.fixture;
+        EXPECT_EQ(c.decode(readAll(backupPath(path))), before) << c.fixture;
+        const Json json = Json::parse(script::show(path, true).out);
+        EXPECT_EQ(json["coins"], 1000);
+        EXPECT_EQ(json["cookies"], 3);
+    }
+}
+
+TEST_F(Script, EachRefusalHasItsExitCodeAndLeavesTheFile)
+{
+    const fs::path path = copy("snes9x_sa1.000");
+    const Bytes before = readAll(path);
+    // Items and gear by name, case-blind; none takes a piece off.
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> set;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{{"gold", "5"}}, 1, "There is no field \"gold\"; velkarn --help lists them.\n"},
+        {{{"coins", "5"}, {"coins", "6"}}, 1, "The field coins is set twice.\n"},
+        {{{"mario.experience", "5"}}, 2, "mario.experience is shown, never written.\n"},
+        {{{"cookies", "256"}}, 2, "cookies: \"256\" is out of range. Enter a whole number from 0 to 255.\n"},
+        {{{"coins", "many"}}, 2, "coins: \"many\" is not a number. Enter a whole number from -32768 to 32767.\n"},
+        {{{"coins", ""}}, 2, "coins: The box is empty. Enter a whole number from -32768 to 32767.\n"},
+        {{{"items", "Mushroom, Lazy Shell"}}, 2,
+         "There is no item \"Lazy Shell\"; velkarn --help says where the names are.\n"},
+        {{{"items", "96"}}, 2, "There is no item \"96\"; velkarn --help says where the names are.\n"},
+        {{{"equipment", "Mushroom"}}, 2, "\"Mushroom\" is not an item of Equipment.\n"},
+        {{{"special-items", "Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed,Seed"}}, 2,
+         "Special Items holds at most 14 items here; the list has 15.\n"},
+        {{{"mario.weapon", "Froggie Stick"}}, 2, "Mario weapon: \"Froggie Stick\" cannot be worn there.\n"},
+        {{{"mario.armor", "Hammer"}}, 2, "Mario armor: \"Hammer\" cannot be worn there.\n"},
+        {{{"items", "Mushroom"}, {"items", "Elixir"}}, 1, "The field items is set twice.\n"},
+    };
+    for (const Case& c : cases) {
+        const script::Output output = script::set(path, c.set, true);
+        EXPECT_EQ(output.code, c.code) << c.says;
+        EXPECT_EQ(output.err, c.says);
+        EXPECT_EQ(output.out, "");
+        EXPECT_EQ(readAll(path), before) << c.says;
+        EXPECT_FALSE(fs::exists(backupPath(path))) << c.says;
+    }
+
+    // A file that is not a state: refused, code 3, for showing and for setting.
+    const fs::path text = folder.path() / "notes.txt";
+    writeAll(text, Bytes{'h', 'i', '\n'});
+    const script::Output shown = script::show(text, false);
+    EXPECT_EQ(shown.code, 3);
+    EXPECT_EQ(shown.err, "The file \"" + text.string() +
+                             "\" is not a save state Velkarn can edit: it does not start like a ZSNES, Snes9x, "
+                             "RetroArch, bsnes or Mesen 2 state (it starts with the bytes 68 69 0A).\n");
+    EXPECT_EQ(script::set(text, {{"coins", "5"}}, false).code, 3);
+    EXPECT_EQ(readAll(text), (Bytes{'h', 'i', '\n'}));
+    EXPECT_EQ(script::show(folder.path() / "gone.000", true).code, 3);
+}
+
+TEST_F(Script, SetFillsPocketsAndDressesCharactersByName)
+{
+    const fs::path path = copy("snes9x_sa1.state");
+    const Bytes before = readAll(path);
+    const script::Output output = script::set(path,
+                                              {{"items", "rock candy, Rock Candy,Mushroom"},
+                                               {"equipment", ""},
+                                               {"mario.weapon", "lazy shell weapon"},
+                                               {"bowser.accessory", "NONE"},
+                                               {"coins", "7"}},
+                                              false);
+    ASSERT_EQ(output.code, 0) << output.err;
+    const Bytes after = readAll(path);
+    // RAM starts at 0x010B97: 7F:F882 (items), 7F:F864 (equipment), 7F:F80C (Mario's weapon),
+    // 7F:F836 (Bowser's accessory), 7F:F8AF (coins).
+    const auto at = [&](std::int64_t offset) { return after[static_cast<std::size_t>(0x010B97 + offset)]; };
+    EXPECT_EQ(at(0x1F882), 0x83);
+    EXPECT_EQ(at(0x1F883), 0x83);
+    EXPECT_EQ(at(0x1F884), 0x60);
+    EXPECT_EQ(at(0x1F885), 0xFF);
+    EXPECT_EQ(at(0x1F864), 0xFF);
+    EXPECT_EQ(at(0x1F80C), 0x21);
+    EXPECT_EQ(at(0x1F836), 0xFF);
+    EXPECT_EQ(at(0x1F8AF), 7);
+    // Only those: 30 item slots, 30 equipment slots, two pieces of gear, the coins' two bytes.
+    EXPECT_EQ(changedPositions(before, after).size(), 30u + 30u + 2u + 2u);
+    const Json json = Json::parse(script::show(path, true).out);
+    EXPECT_EQ(json["items"], Json::parse(R"(["Rock Candy", "Rock Candy", "Mushroom"])"));
+    EXPECT_EQ(json["equipment"], Json::array());
+    EXPECT_EQ(json["mario"]["weapon"], "Lazy Shell Weapon");
+    EXPECT_EQ(json["mario"]["armor"], "Wake Up Pin");
+}
+
+TEST(ScriptItemNames, AnIdNotInTheTableIsWrittenAndReadAsUnknown)
+{
+    EXPECT_EQ(script::itemName(0x85), "unknown-0x85");
+    EXPECT_EQ(script::itemName(0x21), "Lazy Shell Weapon");
+    EXPECT_EQ(script::itemId("Unknown-0x85"), std::optional<std::uint8_t>{0x85});
+    EXPECT_EQ(script::itemId("unknown-0x60"), std::nullopt); // a known item is named by its name
+    EXPECT_EQ(script::itemId("rock candy"), std::optional<std::uint8_t>{0x83});
+}
+
+} // namespace
