@@ -1,55 +1,108 @@
 #!/usr/bin/env python3
-"""Every include of our own headers follows the allowed links between the folders; the
-core has no Qt in it. The folders share one include root, so a wrong include would
-otherwise compile."""
+"""Every include of our own headers follows the allowed links between the folders, and
+between the core's own folders; the core has no Qt in it. The folders share one include
+root, so a wrong include would otherwise compile. Each quoted include is resolved as the
+compiler does (beside the including file first, then from the root), so a relative include
+is checked like any other."""
 import os
 import re
 import sys
 import tempfile
 
+# Each folder and the folders it may include from. A folder named here may include from
+# every folder below it in the tree too ("savestate" reaches savestate/formats).
 ALLOWED = {
     "app": {"mainwindow", "toolkit"},
     "mainwindow": {"editors", "presentation", "toolkit", "savestate"},
     "editors": {"presentation", "toolkit", "savestate"},
     "presentation": {"toolkit"},
     "toolkit": set(),
-    "savestate": set(),
+    # The core, from the bottom: what the game keeps; the failures; files; the formats; on
+    # top the open-file model and its commands.
+    "savestate/game": set(),
+    "savestate/faults": {"savestate/game"},
+    "savestate/files": {"savestate/game", "savestate/faults"},
+    "savestate/formats": {"savestate/game", "savestate/faults", "savestate/files"},
+    "savestate": {"savestate/game", "savestate/faults", "savestate/files", "savestate/formats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 
 
+def unit_of(relative):
+    """The most specific folder of the table that holds the file."""
+    best = None
+    for folder in ALLOWED:
+        if relative == folder or relative.startswith(folder + "/"):
+            if best is None or len(folder) > len(best):
+                best = folder
+    return best
+
+
+def may_use(source, target):
+    if target == source:
+        return True
+    return any(target == allowed or target.startswith(allowed + "/") for allowed in ALLOWED[source])
+
+
+def resolve(root, including, header):
+    for base in (os.path.dirname(including), root):
+        candidate = os.path.normpath(os.path.join(base, header))
+        if os.path.isfile(candidate):
+            return os.path.relpath(candidate, root)
+    return None
+
+
 def violations(root):
     found = []
-    for folder, allowed in ALLOWED.items():
+    seen = set()
+    for folder in ALLOWED:
         for where, _, files in os.walk(os.path.join(root, folder)):
             for name in files:
-                if not name.endswith((".h", ".cpp")):
-                    continue
                 path = os.path.join(where, name)
+                if not name.endswith((".h", ".cpp")) or path in seen:
+                    continue
+                seen.add(path)
+                shown = os.path.relpath(path, root)
+                source = unit_of(shown)
                 with open(path, encoding="utf-8") as f:
                     text = f.read()
                 for bracket, header in INCLUDE.findall(text):
-                    shown = os.path.relpath(path, root)
-                    if folder == "savestate" and bracket == "<" and header.startswith("Q"):
+                    if source.startswith("savestate") and bracket == "<" and header.startswith("Q"):
                         found.append("%s includes <%s>: the core has no Qt in it" % (shown, header))
-                    if bracket != '"' or "/" not in header:
+                    if bracket != '"':
                         continue
-                    target = header.split("/", 1)[0]
-                    if target in ALLOWED and target != folder and target not in allowed:
-                        found.append("%s includes \"%s\": %s may not use %s" % (shown, header, folder, target))
+                    target_file = resolve(root, path, header)
+                    if target_file is None:
+                        found.append("%s includes \"%s\", which is no file of ours" % (shown, header))
+                        continue
+                    target = unit_of(target_file)
+                    if target is not None and not may_use(source, target):
+                        found.append("%s includes \"%s\" (%s): %s may not use %s"
+                                     % (shown, header, target_file, source, target))
     return found
 
 
 def self_test():
-    """The check itself must catch a toolkit header reaching up into the main window."""
+    """The check itself must catch a toolkit header reaching up into the main window, Qt in
+    the core and a format reaching up to the open-file model by a relative include, and
+    pass a format's relative include of its neighbour."""
+    files = {
+        "mainwindow/mainwindow.h": "#pragma once\n",
+        "toolkit/bad.h": '#pragma once\n#include "mainwindow/mainwindow.h"\n',
+        "savestate/bad.cpp": "#include <QString>\n",
+        "savestate/openstate.h": "#pragma once\n",
+        "savestate/formats/format.h": "#pragma once\n",
+        "savestate/formats/bad.cpp": '#include "format.h"\n#include "../openstate.h"\n',
+        "savestate/game/fieldmap.h": "#pragma once\n",
+        "savestate/formats/good.cpp": '#include "format.h"\n#include "savestate/game/fieldmap.h"\n',
+    }
     with tempfile.TemporaryDirectory() as root:
-        for folder in ALLOWED:
-            os.makedirs(os.path.join(root, folder))
-        with open(os.path.join(root, "toolkit", "bad.h"), "w") as f:
-            f.write('#pragma once\n#include "mainwindow/form1.h"\n')
-        with open(os.path.join(root, "savestate", "bad.cpp"), "w") as f:
-            f.write('#include <QString>\n')
-        return len(violations(root)) == 2
+        for name, text in files.items():
+            os.makedirs(os.path.join(root, os.path.dirname(name)), exist_ok=True)
+            with open(os.path.join(root, name), "w") as f:
+                f.write(text)
+        found = violations(root)
+        return len(found) == 3 and any("savestate/formats/bad.cpp" in line for line in found)
 
 
 def main():
