@@ -70,6 +70,15 @@ QComboBox* makeSlot(QWidget* parent, const QString& name, const std::vector<cons
     auto* box = new QComboBox(parent);
     box->setAccessibleName(name);
     box->setObjectName(name);
+    // Qt on Linux names a combo box by the item it shows and says what it is for through
+    // its description and the label it is labelled by: the slot's name reaches a screen
+    // reader through both. The label stays out of sight, as the window shows the slot by
+    // its place under the pocket's heading.
+    box->setAccessibleDescription(name);
+    auto* label = new QLabel(name, parent);
+    label->setObjectName(name + QStringLiteral(" name"));
+    label->setBuddy(box);
+    label->hide();
     box->addItem(emptyText, int{inv::none});
     for (const inv::Item* item : choices)
         box->addItem(fromCore(item->name), int{item->id});

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""What a screen reader hears, read as Orca reads it: through the accessibility bus
+(AT-SPI), from the program running on a real X server. Every box and every inventory slot
+must say what it is for, by its name or by the label it is labelled by, not only by the
+value or item it shows.
+
+Runs inside its own D-Bus session (dbus-run-session), so the bus and its registry are the
+test's own.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from typical_edit import BOUND, SKIPPED, Failure, check, make_state, wait_for  # noqa: E402
+
+MAIN_BOXES = ["Coins", "Frog Coins", "Cookies Stored (Yoshi's Island)"]
+MARIO_BOXES = ["Mario Experience", "Mario Level", "Mario HP", "Mario Available HP", "Mario FP",
+               "Mario Available FP", "Mario Agility", "Mario Attack", "Mario Defense", "Mario Magic Defense",
+               "Mario Magic Power"]
+SLOTS = (["Items slot %d" % n for n in range(1, 31)] + ["Special Items slot %d" % n for n in range(1, 16)] +
+         ["Equipment slot %d" % n for n in range(1, 31)] +
+         ["%s %s" % (who, piece) for who in ("Mario", "Mallow", "Geneo", "Bowser", "ToadStool")
+          for piece in ("weapon", "armor", "accessory")])
+
+
+def start_display():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + BOUND
+    while not number.endswith(b"\n") and time.monotonic() < deadline:
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        raise Failure("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
+
+
+def tree(node):
+    """Every accessible below node, node first."""
+    found = [node]
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            found.extend(tree(child))
+    return found
+
+
+def labelled_by(node, pyatspi):
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names.extend(relation.getTarget(i).name for i in range(relation.getNTargets()))
+    return names
+
+
+def scenario(exe, state, env, pyatspi):
+    app_process = subprocess.Popen([exe, state], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        def application():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                if app is not None and app.name == "velkarn" and app.get_process_id() == app_process.pid:
+                    return app
+            return None
+
+        def frame(title):
+            app = application()
+            if app is None:
+                return None
+            for i in range(app.childCount):
+                window = app.getChildAtIndex(i)
+                if window is not None and window.name == title:
+                    return window
+            return None
+
+        main = wait_for("the main window on the accessibility bus", lambda: frame("Velkarn by Zorvin"))
+        texts = [n for n in tree(main) if n.getRoleName() == "text" and n.name != "Current file"]
+        check([t.name for t in texts] == MAIN_BOXES, "the main window's boxes are named %r" % [t.name for t in texts])
+        for text in texts:
+            check(labelled_by(text, pyatspi) == [text.name], "%s is labelled by %r" % (text.name, labelled_by(text, pyatspi)))
+
+        def menu_item(name):
+            for node in tree(main):
+                if node.getRoleName() == "menu item" and node.name.replace("&", "") == name:
+                    return node
+            raise Failure("no menu item " + name)
+
+        menu_item("Mario").queryAction().doAction(0)
+        mario = wait_for("the Mario window", lambda: frame("Mario"))
+        boxes = wait_for("the Mario window's boxes",
+                         lambda: [n for n in tree(mario) if n.getRoleName() == "text"] or None)
+        check([b.name for b in boxes] == MARIO_BOXES, "the Mario window's boxes are named %r" % [b.name for b in boxes])
+        for box in boxes:
+            check(labelled_by(box, pyatspi) == [box.name], "%s is labelled by %r" % (box.name, labelled_by(box, pyatspi)))
+
+        menu_item("Inventory").queryAction().doAction(0)
+        inventory = wait_for("the Inventory window", lambda: frame("Inventory"))
+        slots = wait_for("the Inventory window's slots",
+                         lambda: (lambda s: s if len(s) == len(SLOTS) else None)(
+                             [n for n in tree(inventory) if n.getRoleName() == "combo box"]))
+        by_label = {}
+        for slot in slots:
+            labels = labelled_by(slot, pyatspi)
+            check(len(labels) == 1, "a slot showing %r is labelled by %r" % (slot.name, labels))
+            check(slot.description == labels[0], "%s is described as %r" % (labels[0], slot.description))
+            by_label[labels[0]] = slot
+        check(sorted(by_label) == sorted(SLOTS), "the slots say %r" % sorted(by_label))
+        # Each still shows its item as its name: the state holds a Mushroom in the first
+        # slot, Hammer on Mario and nothing else.
+        check(by_label["Items slot 1"].name == "Mushroom", "Items slot 1 shows %r" % by_label["Items slot 1"].name)
+        check(by_label["Items slot 2"].name == "(empty)", "Items slot 2 shows %r" % by_label["Items slot 2"].name)
+        check(by_label["Mario weapon"].name == "Hammer", "Mario weapon shows %r" % by_label["Mario weapon"].name)
+    finally:
+        app_process.terminate()
+        try:
+            app_process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            app_process.kill()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    args = parser.parse_args()
+
+    missing = [tool for tool in ("Xvfb",) if shutil.which(tool) is None]
+    try:
+        import pyatspi
+    except ImportError:
+        pyatspi = None
+        missing.append("python3-pyatspi")
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        missing.append("a D-Bus session (dbus-run-session)")
+    if missing:
+        if os.environ.get("CI"):
+            print("screen reader FAILED: %s missing under CI (see .ci/packages)" % ", ".join(missing))
+            return 1
+        print("screen reader skipped: %s missing (see .ci/packages)" % ", ".join(missing))
+        return SKIPPED
+
+    work = tempfile.mkdtemp(prefix="velkarn-a11y-")
+    # The program keeps lastfile.cfg beside itself, so it runs from a folder of its own.
+    exe = os.path.join(work, "velkarn")
+    shutil.copy2(args.exe, exe)
+    state = os.path.join(work, "slot.zst")
+    make_state(state)
+    xvfb, display = start_display()
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               XDG_RUNTIME_DIR=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
+    env.pop("QT_QPA_PLATFORMTHEME", None)
+    try:
+        scenario(exe, state, env, pyatspi)
+        print("screen reader: every box and slot says what it is for")
+        return 0
+    except Failure as error:
+        print("screen reader FAILED: %s" % error)
+        return 1
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
