@@ -375,9 +375,16 @@ def scenario(session, exe_dir, state):
     session.wait_window("Velkarn")
     session.shot("restore-question")
     session.keys("alt+y")
-    wait_for("the backup to be put back", lambda: read(state) == backup_before)
-    check(read(state + ".bak") == after_stale, "the restore did not keep the file as the backup")
+    # The swap is two steps (the file takes the backup's bytes, then the file's own bytes
+    # take the backup's name), and the window answers only after both: wait for the window,
+    # then for both files, so a slow rename is waited for rather than taken for a fault.
     session.wait_window("Velkarn by Zorvin")
+    try:
+        wait_for("the file and its backup to swap",
+                 lambda: read(state) == backup_before and read(state + ".bak") == after_stale)
+    except Failure:
+        check(read(state) == backup_before, "the restore did not put the backup back")
+        check(read(state + ".bak") == after_stale, "the restore did not keep the file as the backup")
     session.shot("restored")
 
     # Characters > Inventory: a Rock Candy in the second item slot by typing its name, Mario's
