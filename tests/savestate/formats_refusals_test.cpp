@@ -1,0 +1,303 @@
+// Files Velkarn does not edit, and damaged ones: unmeasured layouts, other emulators'
+// states, archives, broken containers, hostile sizes. Each is refused by reading and by
+// writing, says what it is, and is left as it was.
+#include "savestate/game/inventory.h"
+#include "savestate/openstate.h"
+#include "savestate/files/wholefile.h"
+#include "support/edits.h"
+#include "support/emulatorfiles.h"
+#include "support/emulatorstates.h"
+#include "support/failingcalls.h"
+#include "support/statefile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace velkarn::savestate;
+using namespace velkarn::testing;
+namespace fs = std::filesystem;
+
+const SaveField coins = partyField(PartyField::Coins);
+const SaveField frogCoins = partyField(PartyField::FrogCoins);
+const SaveField cookies = partyField(PartyField::CookiesStored);
+const SaveField marioAttack = characterField(Character::Mario, CharacterField::Attack);
+const SaveField totals[] = {coins, frogCoins, cookies};
+
+
+Bytes fixture(const char* name) { return readAll(emulatorFixture(name)); }
+
+void setLittle(Bytes& bytes, std::size_t at, std::uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A Mesen 2 body with one entry's name changed, packed again.
+Bytes mesenRenaming(const std::string& from, const std::string& to)
+{
+    Unmessed state = unmesen(fixture("mesen2_sa1.mss"));
+    const Bytes name = text(from);
+    const auto at = std::search(state.body.begin(), state.body.end(), name.begin(), name.end());
+    const Bytes replacement = text(to);
+    std::copy(replacement.begin(), replacement.end(), at);
+    return mesenOf(state.kept, state.body);
+}
+
+// States of emulators Velkarn knows, in versions, settings or games it has not measured,
+// and files it knows but does not edit: each is refused by reading and by writing, says
+// what it is, and is left as it was. All but the ZIP archives are made by hand from the
+// emulators' own states.
+TEST_F(EmulatorStates, UnmeasuredLayoutsAndOtherFilesAreRefusedUntouched)
+{
+    struct Case {
+        const char* name;
+        const char* fileName;
+        std::function<Bytes()> make;
+        Fault kind;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"bsnes of another version", "slot.state",
+         [] {
+             Bytes b = fixture("bsnes115_sa1.state");
+             std::copy_n("116\0\0", 5, b.begin() + 8);
+             return b;
+         },
+         Fault::UnknownLayout,
+         "is a bsnes 116 state: Velkarn knows the states of bsnes 115, bsnes-hd 114.2 and bsnes-mercury 27, and not "
+         "where this one keeps the game's memory."},
+        {"bsnes of a length not measured", "slot.state",
+         [] {
+             Bytes b = fixture("bsnes115_sa1.state");
+             b.push_back(0);
+             setLittle(b, 4, b.size(), 4);
+             return b;
+         },
+         Fault::UnknownLayout,
+         "is a bsnes 115.1 state of 317255 bytes, a length Velkarn has not measured for the game's cartridge: it may "
+         "be another game's state, and Velkarn does not guess where it keeps the game's memory."},
+        {"bsnes of another serializer", "slot.state",
+         [] {
+             Bytes b = fixture("bsnes_mercury_balanced_sa1.state");
+             setLittle(b, 4, 26, 4);
+             return b;
+         },
+         Fault::UnknownLayout, "is a bsnes state of serializer version 26"},
+        {"bsnes-mercury of another profile", "slot.state",
+         [] {
+             Bytes b = fixture("bsnes_mercury_balanced_sa1.state");
+             std::copy_n("Turbo\0\0\0", 8, b.begin() + 584);
+             return b;
+         },
+         Fault::UnknownLayout, "is a bsnes-mercury 27 state of a profile Velkarn does not know (\"Turbo\")"},
+        {"Mesen 2 of format version 3", "slot.mss",
+         [] {
+             Bytes b = fixture("mesen2_sa1.mss");
+             setLittle(b, 7, 3, 4);
+             return b;
+         },
+         Fault::UnknownLayout, "is a Mesen 2 state of format version 3, which Velkarn does not know"},
+        {"Mesen 2 of another console", "slot.mss",
+         [] {
+             Bytes b = fixture("mesen2_sa1.mss");
+             setLittle(b, 11, 1, 4);
+             return b;
+         },
+         Fault::UnknownLayout, "is a Mesen 2 state of another console (console type 1), not of the SNES."},
+        {"Mesen 2 with an uncompressed body", "slot.mss",
+         [] {
+             Bytes b = fixture("mesen2_sa1.mss");
+             b[0xBB] = 0;
+             return b;
+         },
+         Fault::UnknownLayout, "is a Mesen 2 state with an uncompressed body, which Velkarn does not edit"},
+        {"Mesen 2 without work RAM", "slot.mss", [] { return mesenRenaming("memoryManager.workRam", "memoryManager.workRaX"); },
+         Fault::Damaged, "is damaged: its Mesen 2 state holds no work RAM (memoryManager.workRam)."},
+        {"Mesen 2 without BW-RAM", "slot.mss", [] { return mesenRenaming("cart.saveRam", "cart.saveRaX"); },
+         Fault::Damaged, "is damaged: its Mesen 2 state holds no cartridge RAM (cart.saveRam)."},
+        {"a ZIP archive named like standalone bsnes's", "Game.bsz",
+         [] { return Bytes{'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0}; }, Fault::OtherEmulator,
+         "is a ZIP archive, not a save state: standalone bsnes keeps its save states inside such a file, and Velkarn "
+         "cannot edit them there"},
+        {"another ZIP archive", "photos.zip", [] { return Bytes{'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0}; },
+         Fault::OtherEmulator, "is a ZIP archive, not a save state."},
+        {"RetroArch around an unknown core", "slot.state",
+         [] {
+             Bytes b = fixture("retroarch_bsnes115_sa1_uncompressed.state");
+             std::copy_n("XST1", 4, b.begin() + 16);
+             return b;
+         },
+         Fault::OtherEmulator,
+         "is a RetroArch state of a core Velkarn does not know (its state starts with \"XST1\"): it edits RetroArch "
+         "states of a Snes9x or bsnes core."},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = folder.path() / c.fileName;
+        const Bytes before = c.make();
+        writeAll(path, before);
+        const auto read = readFields(path, totals);
+        ASSERT_FALSE(read.ok()) << c.name;
+        EXPECT_EQ(read.failure().kind, c.kind) << c.name << ": " << read.error();
+        EXPECT_NE(read.error().find(c.says), std::string::npos) << c.name << ": " << read.error();
+        const BoxEdit edit{coins, -21026, "5"};
+        const auto written = writeTexts(path, totals, {&edit, 1}, true);
+        ASSERT_FALSE(written.ok()) << c.name;
+        EXPECT_EQ(written.failure().kind, c.kind) << c.name;
+        EXPECT_EQ(readAll(path), before) << c.name;
+        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{c.fileName}) << c.name;
+        fs::remove(path);
+    }
+}
+
+TEST_F(EmulatorStates, DamagedFilesAreRefusedAndNothingIsWritten)
+{
+    struct Damage {
+        const char* name;
+        const char* fixture; // the file to damage; none: the bytes are built from nothing
+        std::function<void(Bytes&)> damage;
+        const char* says;
+    };
+    const Damage damages[] = {
+        {"truncated gzip", "snes9x_sa1.000",
+         [](Bytes& b) { b.resize(b.size() - 100); },
+         "is damaged: its compressed data ends early"},
+        {"gzip with a wrong CRC", "snes9x_sa1.000",
+         [](Bytes& b) { b[b.size() - 8] ^= 0xFF; },
+         "is damaged: its gzip data is corrupt or fails its check"},
+        {"gzip with bytes after it", "snes9x_sa1_noshot.000",
+         [](Bytes& b) { b.push_back(0); },
+         "is damaged: it has 1 bytes after its gzip data"},
+        {"RZIP header claiming a terabyte", "retroarch_snes9x_sa1.state",
+         [](Bytes& b) { setLittle(b, 12, std::uint64_t{1} << 40, 8); },
+         "is damaged: its RZIP header claims 1099511627776 bytes"},
+        {"RZIP chunk inflating past its chunk size", "retroarch_snes9x_sa1.state",
+         [](Bytes& b) { setLittle(b, 8, 4096, 4); },
+         "is damaged: its compressed data unpacks to more than it says"},
+        {"truncated RZIP", "retroarch_snes9x_sa1.state",
+         [](Bytes& b) { b.resize(b.size() - 50); },
+         "is damaged: an RZIP chunk runs past the end of the file"},
+        {"RZIP of another version", "retroarch_snes9x_sa1.state",
+         [](Bytes& b) { b[6] = 2; },
+         "says version 2, and Velkarn reads version 1"},
+        {"Snes9x block running past the end", "snes9x_sa1.state",
+         [](Bytes& b) {
+             const Bytes longer = text("RAM:999999:");
+             std::copy(longer.begin(), longer.end(), b.begin() + 0x010B97 - 11);
+         },
+         "is damaged: its Snes9x block RAM runs past the end of the stream"},
+        {"Snes9x work RAM short of 128 KiB", nullptr,
+         [](Bytes& b) {
+             b = text("#!s9xsnp:0012\nRAM:000100:");
+             b.resize(b.size() + 100, 0x55);
+             const Bytes sra = text("SRA:032768:");
+             b.insert(b.end(), sra.begin(), sra.end());
+             b.resize(b.size() + 32768, 0);
+         },
+         "is damaged: its work RAM block (RAM) holds 100 bytes instead of 131072"},
+        {"Snes9x stream cut inside a header", "snes9x_sa1.state",
+         [](Bytes& b) { b.resize(0x010B97 - 5); },
+         "is damaged: its Snes9x stream ends inside a block header"},
+        {"bsnes length field that lies", "bsnes115_sa1.state",
+         [](Bytes& b) { setLittle(b, 4, 317000, 4); },
+         "is damaged: its bsnes header gives a length of 317000 bytes, and the state has 317254"},
+        {"bsnes cut inside its header", "bsnes115_sa1.state",
+         [](Bytes& b) { b.resize(300); },
+         "is damaged: its bsnes header is cut short"},
+        {"truncated Mesen 2 body", "mesen2_sa1.mss",
+         [](Bytes& b) { b.resize(b.size() - 100); },
+         "is damaged: its Mesen 2 body runs past the end of the file"},
+        {"Mesen 2 body longer than it says", "mesen2_sa1.mss",
+         [](Bytes& b) { setLittle(b, 0xBC, 354651, 4); },
+         "is damaged: its compressed data unpacks to more than it says"},
+        {"Mesen 2 body shorter than it says", "mesen2_sa1.mss",
+         [](Bytes& b) { setLittle(b, 0xBC, 354653, 4); },
+         "is damaged: its Mesen 2 body does not unpack to the length it gives"},
+        {"Mesen 2 body claiming more than it can pack", "mesen2_sa1.mss",
+         [](Bytes& b) { setLittle(b, 0xBC, 0xFFFFFFFF, 4); },
+         "is damaged: its Mesen 2 body claims 4294967295 bytes, more than its 308574 packed bytes can hold"},
+        {"Mesen 2 entry running past the body's end", nullptr,
+         [](Bytes& b) {
+             Unmessed state = unmesen(fixture("mesen2_sa1.mss"));
+             setLittle(state.body, 576, 0x7FFFFFFF, 4); // memoryManager.workRam's size
+             b = mesenOf(state.kept, state.body);
+         },
+         "is damaged: its Mesen 2 entry \"memoryManager.workRam\" runs past the end of the state"},
+        {"RetroArch core state running past the end", "retroarch_snes9x_sa1_uncompressed.state",
+         [](Bytes& b) { setLittle(b, 12, 0xFFFFFFFF, 4); },
+         "is damaged: its RetroArch block \"MEM \" runs past the end of the file"},
+    };
+    for (const Damage& damage : damages) {
+        const fs::path path = folder.path() / "damaged.state";
+        Bytes bytes = damage.fixture ? fixture(damage.fixture) : Bytes{};
+        damage.damage(bytes);
+        writeAll(path, bytes);
+        const auto read = readFields(path, totals);
+        ASSERT_FALSE(read.ok()) << damage.name;
+        EXPECT_NE(read.error().find(damage.says), std::string::npos) << damage.name << ": " << read.error();
+        const BoxEdit edit{coins, -21026, "5"};
+        const auto written = writeTexts(path, totals, {&edit, 1}, true);
+        ASSERT_FALSE(written.ok()) << damage.name;
+        EXPECT_EQ(readAll(path), bytes) << damage.name;
+        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"damaged.state"}) << damage.name;
+        fs::remove(path);
+    }
+}
+
+// A gzip state that unpacks past 64 MiB is refused before it fills memory, even when every
+// byte of it would make a well-formed state.
+TEST_F(EmulatorStates, UnpackingStopsAt64MiB)
+{
+    Bytes stream = gunzip(fixture("snes9x_sa1_noshot.000"));
+    const std::size_t padding = 64 * 1024 * 1024;
+    const Bytes header = text("PAD:------:");
+    stream.insert(stream.end(), header.begin(), header.end() - 1);
+    const std::uint8_t length[] = {static_cast<std::uint8_t>(padding >> 24), static_cast<std::uint8_t>(padding >> 16),
+                                   static_cast<std::uint8_t>(padding >> 8), static_cast<std::uint8_t>(padding)};
+    stream.erase(stream.end() - 6, stream.end());
+    stream.insert(stream.end(), {'-', '-'});
+    stream.insert(stream.end(), std::begin(length), std::end(length));
+    stream.push_back(':');
+    stream.resize(stream.size() + padding, 0);
+    const fs::path path = folder.path() / "huge.000";
+    writeAll(path, gzipOf(stream));
+    const Bytes before = readAll(path);
+    EXPECT_LT(before.size(), 1024u * 1024); // small on disk, huge unpacked
+
+    const auto read = readFields(path, totals);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.failure().kind, Fault::Damaged);
+    EXPECT_EQ(read.error(), "The file \"" + path.string() + "\"" +
+                                " is damaged: its compressed data unpacks to more than it says.");
+    EXPECT_EQ(readAll(path), before);
+}
+
+// RetroArch reads each chunk to its end, however short; a short chunk in the middle moves
+// every later byte, and the fields are found after it all the same.
+TEST_F(EmulatorStates, AShortRzipChunkInTheMiddleIsReadOnFromItsEnd)
+{
+    const Bytes stream = unrzip(fixture("retroarch_snes9x_sa1.state")).stream;
+    const fs::path path = folder.path() / "short chunk.state";
+    writeAll(path, rzipOf(stream, 131072, {131072, 1000, 131072}));
+    const auto read = readFields(path, characterBlock(Character::Mario));
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value(), (std::vector<int>{30806, 90, 15525, -26941, 190, 239, 105, 15, 240, 52, 18}));
+
+    const BoxEdit stored{cookies, 192, "7"};
+    EXPECT_EQ(outcomeText(writeTexts(path, totals, {&stored, 1}, false)), "");
+    const Unrzipped after = unrzip(readAll(path));
+    EXPECT_EQ(after.chunkSize, 131072u);
+    EXPECT_EQ(changedPositions(stream, after.stream), std::vector<std::int64_t>{212107});
+}
+
+} // namespace

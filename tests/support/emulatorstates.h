@@ -1,0 +1,107 @@
+#pragma once
+// The emulators' own states the format tests run on, one row each, with what each holds.
+#include "savestate/faults/failure.h"
+#include "savestate/files/layout.h"
+#include "support/emulatorfiles.h"
+#include "support/statefile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace velkarn::testing {
+
+enum class Wrapping { None, Gzip, Rzip, Mesen };
+
+// One contract for every format: the regions are found where the emulator keeps them, an
+// edit changes exactly its bytes, the container stays as it was, and a cut-short file is
+// refused for it.
+struct Format {
+    const char* name;
+    const char* file; // an emulator's own state; none: a ZSNES state made here
+    const char* kind;
+    Wrapping wrapping;
+    savestate::Span workRam; // in the decoded stream
+    savestate::Span bwRam;
+    std::int64_t attackAt; // 7F:F806 and BW-RAM 0x30D8 in the decoded stream, counted from 1
+    std::int64_t cookiesAt;
+    savestate::Fault cutShort;
+    const char* dumps = nullptr; // the emulator's memory when it wrote the state: dumps + ".wram" / ".sram"
+    int frogCoins = 0; // what its memory held there (the program behind the fixtures never set them)
+};
+
+inline const Format emulatorStates[] = {
+    {"Zsnes", nullptr, "ZSNES", Wrapping::None, {0xC13, 0x20000}, {0x41D34, 0x8000}, 132122, 282125, savestate::Fault::TooShort},
+    {"Snes9x", "snes9x_sa1.state", "Snes9x", Wrapping::None, {0x010B97, 0x20000}, {0x030BA2, 0x8000}, 197534, 212091,
+     savestate::Fault::Damaged, "snes9x_sa1.state", 21845},
+    {"Snes9xGzip", "snes9x_sa1.000", "Snes9x (gzip)", Wrapping::Gzip, {0x010B97, 0x20000}, {0x030BA2, 0x8000}, 197534,
+     212091, savestate::Fault::Damaged, "snes9x_sa1.state", 21845},
+    {"Snes9xGzipNoScreenshot", "snes9x_sa1_noshot.000", "Snes9x (gzip)", Wrapping::Gzip, {0x010B97, 0x20000},
+     {0x030BA2, 0x8000}, 197534, 212091, savestate::Fault::Damaged, "snes9x_sa1.state", 21845},
+    {"RetroArchRzip", "retroarch_snes9x_sa1.state", "RetroArch (RZIP)", Wrapping::Rzip, {0x010BA7, 0x20000},
+     {0x030BB2, 0x8000}, 197550, 212107, savestate::Fault::Damaged, "snes9x_sa1.state", 21845},
+    {"RetroArch", "retroarch_snes9x_sa1_uncompressed.state", "RetroArch", Wrapping::None, {0x010BA7, 0x20000},
+     {0x030BB2, 0x8000}, 197550, 212107, savestate::Fault::Damaged, "snes9x_sa1.state", 21845},
+    // bsnes v115 and bsnes-hd: work RAM at 0x284, BW-RAM 32,915 bytes before the end.
+    {"Bsnes115", "bsnes115_sa1.state", "bsnes", Wrapping::None, {0x284, 0x20000}, {0x456B3, 0x8000}, 129675, 296844,
+     savestate::Fault::Damaged, "bsnes115_sa1.state", -256},
+    {"Bsnes115FastPpuOff", "bsnes115_fastppu_off_sa1.state", "bsnes", Wrapping::None, {0x284, 0x20000},
+     {0x46BB8, 0x8000}, 129675, 302225, savestate::Fault::Damaged, nullptr, -162},
+    {"Bsnes115AsReleased", "bsnes115_v115release_sa1.state", "bsnes", Wrapping::None, {0x284, 0x20000},
+     {0x456B1, 0x8000}, 129675, 296842, savestate::Fault::Damaged, nullptr, -2551},
+    {"Bsnes115From2021", "bsnes115_2021_2025_sa1.state", "bsnes", Wrapping::None, {0x284, 0x20000}, {0x456AF, 0x8000},
+     129675, 296840, savestate::Fault::Damaged, nullptr, 255},
+    {"BsnesHd", "bsneshd_sa1.state", "bsnes", Wrapping::None, {0x284, 0x20000}, {0x556B1, 0x8000}, 129675, 362378,
+     savestate::Fault::Damaged, nullptr, 5495},
+    // bsnes-mercury: work RAM at 0x2AA3, BW-RAM 34,963 bytes before the end.
+    {"BsnesMercuryAccuracy", "bsnes_mercury_accuracy_sa1.state", "bsnes", Wrapping::None, {0x2AA3, 0x20000},
+     {0x473C9, 0x8000}, 139946, 304290, savestate::Fault::UnknownLayout, nullptr, 17866},
+    {"BsnesMercuryBalanced", "bsnes_mercury_balanced_sa1.state", "bsnes", Wrapping::None, {0x2AA3, 0x20000},
+     {0x5C45D, 0x8000}, 139946, 390454, savestate::Fault::UnknownLayout, "bsnes_mercury_balanced_sa1.state", 17866},
+    {"BsnesMercuryPerformance", "bsnes_mercury_performance_sa1.state", "bsnes", Wrapping::None, {0x2AA3, 0x20000},
+     {0x4EDE2, 0x8000}, 139946, 335547, savestate::Fault::UnknownLayout, nullptr, 0},
+    // Inside RetroArch's RASTATE, the core's stream starts 16 bytes in.
+    {"RetroArchBsnes115Rzip", "retroarch_bsnes115_sa1.state", "RetroArch (RZIP)", Wrapping::Rzip, {0x294, 0x20000},
+     {0x456C3, 0x8000}, 129691, 296860, savestate::Fault::Damaged, nullptr, 7140},
+    {"RetroArchBsnes115", "retroarch_bsnes115_sa1_uncompressed.state", "RetroArch", Wrapping::None, {0x294, 0x20000},
+     {0x456C3, 0x8000}, 129691, 296860, savestate::Fault::Damaged, nullptr, 255},
+    {"RetroArchBsnesMercuryRzip", "retroarch_bsnes_balanced_sa1.state", "RetroArch (RZIP)", Wrapping::Rzip,
+     {0x2AB3, 0x20000}, {0x5C46D, 0x8000}, 139962, 390470, savestate::Fault::Damaged, nullptr, -16255},
+    // Mesen 2: the entries' values in the unpacked body.
+    {"Mesen2", "mesen2_sa1.mss", "Mesen 2", Wrapping::Mesen, {580, 0x20000}, {244568, 0x8000}, 129611, 257073,
+     savestate::Fault::Damaged, "mesen2_sa1.mss", -32516},
+};
+
+
+inline void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
+
+// The decoded stream, as the emulator would read it.
+inline Bytes decode(const Bytes& file, Wrapping wrapping)
+{
+    switch (wrapping) {
+    case Wrapping::None: return file;
+    case Wrapping::Gzip: return gunzip(file);
+    case Wrapping::Rzip: return unrzip(file).stream;
+    case Wrapping::Mesen: return unmesen(file).body;
+    }
+    return {};
+}
+
+// A folder of copies of the emulators' states, for the tests of one concern each.
+class EmulatorStates : public ::testing::Test {
+protected:
+    std::filesystem::path copy(const std::string& name, const std::string& as = {})
+    {
+        const std::filesystem::path target = folder.path() / (as.empty() ? name : as);
+        std::filesystem::copy_file(emulatorFixture(name), target);
+        std::filesystem::permissions(target, std::filesystem::perms(0644));
+        return target;
+    }
+    TempFolder folder;
+    // Fields the fixture program never set hold what the emulator's memory held.
+    const Bytes wram = readAll(emulatorFixture("snes9x_sa1.state.wram"));
+};
+
+} // namespace velkarn::testing
