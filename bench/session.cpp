@@ -1,6 +1,8 @@
 // Drives the real windows without a person, for the measurements in docs/benchmarks.md.
 //   velkarn_bench_session --commands STATE     Save, Edit It! and Max HP/FP, each between markers
 //   velkarn_bench_session --all-windows STATE  opens every window once, then quits
+//   velkarn_bench_session --each-command STATE Load, a character window, Save, Edit It!, the
+//                                              Inventory window and its Edit It!, Restore Backup
 // The markers are access() calls on paths that do not exist, so they show in strace.
 #include "editors/characters.h"
 #include "mainwindow/mainwindow.h"
@@ -9,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +27,8 @@ namespace {
 class SilentMessages final : public velkarn::toolkit::MessageBoxes {
 public:
     void show(QWidget*, const QString&) override {}
-    bool ask(QWidget*, const QString&) override { return false; }
+    bool ask(QWidget*, const QString&) override { return yes; }
+    bool yes = false;
 };
 
 class FixedPrompt final : public velkarn::toolkit::FilePrompt {
@@ -59,8 +63,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
-    if (args.size() != 3 || (args[1] != "--commands" && args[1] != "--all-windows")) {
-        std::fprintf(stderr, "usage: velkarn_bench_session --commands|--all-windows STATE\n");
+    if (args.size() != 3 || (args[1] != "--commands" && args[1] != "--all-windows" && args[1] != "--each-command")) {
+        std::fprintf(stderr, "usage: velkarn_bench_session --commands|--all-windows|--each-command STATE\n");
         return 2;
     }
     QTemporaryDir records;
@@ -69,10 +73,50 @@ int main(int argc, char* argv[])
     velkarn::mainwindow::MainWindow form(messages, prompt, records.path());
     form.setCloseStepDelay(0);
     form.show();
+    QCoreApplication::processEvents();
+    mark("load-begin");
     press(&form, "Command1"); // Load
+    mark("load-end");
     QCoreApplication::processEvents();
 
-    if (args[1] == "--commands") {
+    if (args[1] == "--each-command") {
+        form.findChild<QAction*>(QStringLiteral("menufilebackup"))->trigger();
+        form.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("1234"));
+        mark("save-begin");
+        press(&form, "Command2");
+        mark("save-end");
+        mark("window-begin");
+        form.findChild<QAction*>(QStringLiteral("menucharactersmario"))->trigger();
+        mark("window-end");
+        QWidget* mario = shown(QStringLiteral("mario"));
+        mario->findChild<QLineEdit*>(QStringLiteral("Text8"))->setText(QStringLiteral("77"));
+        mark("edit-begin");
+        press(mario, "Command1");
+        mark("edit-end");
+        mark("max-begin");
+        press(mario, "Command2");
+        mark("max-end");
+        mark("back-begin");
+        mario->close();
+        mark("back-end");
+        QCoreApplication::processEvents();
+        mark("inventory-begin");
+        form.findChild<QAction*>(QStringLiteral("MenuCharactersInventory"))->trigger();
+        mark("inventory-end");
+        QWidget* inventory = shown(QStringLiteral("inventory"));
+        // Taking a piece off, or putting one on, is always allowed, whatever the pockets hold.
+        auto* slot = inventory->findChild<QComboBox*>(QStringLiteral("Mario weapon"));
+        slot->setCurrentIndex(slot->currentIndex() == 0 ? 1 : 0);
+        mark("inventory-edit-begin");
+        press(inventory, "Command1");
+        mark("inventory-edit-end");
+        inventory->close();
+        QCoreApplication::processEvents();
+        messages.yes = true;
+        mark("restore-begin");
+        form.findChild<QAction*>(QStringLiteral("menufilerestore"))->trigger();
+        mark("restore-end");
+    } else if (args[1] == "--commands") {
         form.findChild<QAction*>(QStringLiteral("menufilebackup"))->trigger();
         // Each command has a change to write, as a user's would: Coins, and Mario's Attack.
         form.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("1234"));
