@@ -8,11 +8,11 @@ namespace velkarn::mainwindow {
 std::optional<QString> currentFileOrTell(QWidget* window, const toolkit::OpenFileDialog& dialog,
                                          toolkit::MessageBoxes& messages)
 {
-    if (dialog.FileName().isEmpty()) {
+    if (dialog.fileName().isEmpty()) {
         messages.show(window, QStringLiteral("Load a file first!"));
         return std::nullopt;
     }
-    return dialog.FileName();
+    return dialog.fileName();
 }
 
 } // namespace velkarn::mainwindow

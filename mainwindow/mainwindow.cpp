@@ -256,7 +256,7 @@ void MainWindow::showStartFile()
     // reach a file the user did not name.
     const bool named = !commandLineFile_.isEmpty();
     openDialog_.setFileName(named ? commandLineFile_ : record_.read());
-    pathBox_->setText(openDialog_.FileName());
+    pathBox_->setText(openDialog_.fileName());
     if (named)
         recent_->add(commandLineFile_);
     updateRestoreAction();
@@ -343,9 +343,9 @@ void MainWindow::load()
     // up anew each time, as a folder may appear while Velkarn runs.
     const QList<toolkit::Shortcut> folders = existingStateFolders();
     openDialog_.setShortcuts(folders);
-    openDialog_.setInitDir(folders.isEmpty() ? QString() : folders.first().folder);
-    openDialog_.ShowOpen(this);
-    makeCurrent(openDialog_.FileName());
+    openDialog_.setStartFolder(folders.isEmpty() ? QString() : folders.first().folder);
+    openDialog_.showOpen(this);
+    makeCurrent(openDialog_.fileName());
 }
 
 void MainWindow::save()

@@ -51,7 +51,7 @@ public:
                const QString& file = {}, const QString& settingsFolder = {});
     ~MainWindow() override;
 
-    [[nodiscard]] QString currentPath() const { return openDialog_.FileName(); }
+    [[nodiscard]] QString currentPath() const { return openDialog_.fileName(); }
     [[nodiscard]] bool backupOption() const;
 
     // Shrinks the window step by step, then closes it.

@@ -78,8 +78,8 @@ OpenRequest OpenFileDialog::request() const
     if (!fileName_.isEmpty() && current.absoluteDir().exists()) {
         request.folder = current.absolutePath();
         request.fileName = current.absoluteFilePath();
-    } else if (!initDir_.isEmpty() && QDir(initDir_).exists()) {
-        request.folder = initDir_;
+    } else if (!startFolder_.isEmpty() && QDir(startFolder_).exists()) {
+        request.folder = startFolder_;
     } else {
         request.folder = QDir::homePath();
     }
@@ -87,7 +87,7 @@ OpenRequest OpenFileDialog::request() const
     return request;
 }
 
-bool OpenFileDialog::ShowOpen(QWidget* parent)
+bool OpenFileDialog::showOpen(QWidget* parent)
 {
     const std::optional<QString> chosen = prompt_.choose(parent, request());
     if (!chosen || chosen->isEmpty())

@@ -51,20 +51,20 @@ class OpenFileDialog {
 public:
     explicit OpenFileDialog(FilePrompt& prompt) : prompt_(prompt) {}
 
-    void setInitDir(const QString& folder) { initDir_ = folder; }
+    void setStartFolder(const QString& folder) { startFolder_ = folder; }
     void setFilter(const QString& filter) { filter_ = filter; }
     void setShortcuts(QList<Shortcut> shortcuts) { shortcuts_ = std::move(shortcuts); }
     void setFileName(const QString& fileName) { fileName_ = fileName; }
-    [[nodiscard]] const QString& FileName() const { return fileName_; }
+    [[nodiscard]] const QString& fileName() const { return fileName_; }
 
     // Modal. Returns whether a file was picked; cancelling is not an error.
-    bool ShowOpen(QWidget* parent);
+    bool showOpen(QWidget* parent);
 
     [[nodiscard]] OpenRequest request() const;
 
 private:
     FilePrompt& prompt_;
-    QString initDir_;
+    QString startFolder_;
     QString filter_;
     QList<Shortcut> shortcuts_;
     QString fileName_;

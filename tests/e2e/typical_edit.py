@@ -174,7 +174,9 @@ class Session:
 
     def active_title(self):
         window = self.run(["xdotool", "getactivewindow"], check=False)
-        return self.run(["xdotool", "getwindowname", window.strip()], check=False).strip() if window else ""
+        # The active window may close between the two calls (a message box as it is answered).
+        name = self.run(["xdotool", "getwindowname", window.strip()], check=False) if window else None
+        return name.strip() if name else ""
 
     def focused(self):
         out = self.run(["xdotool", "getwindowfocus"], check=False)

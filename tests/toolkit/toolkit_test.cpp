@@ -36,7 +36,7 @@ TEST(OpenFileDialog, OffersTheFilterLabelsAsWrittenAndFallsBackToHome)
 {
     FakePrompt prompt;
     toolkit::OpenFileDialog dialog(prompt);
-    dialog.setInitDir(QStringLiteral("C:\\Zorvin Halbrek\\Snes\\Zsnes 9.41\\Games\\"));
+    dialog.setStartFolder(QStringLiteral("C:\\Zorvin Halbrek\\Snes\\Zsnes 9.41\\Games\\"));
     dialog.setFilter(filter);
     const toolkit::OpenRequest request = dialog.request();
     EXPECT_EQ(request.nameFilters,
@@ -93,18 +93,18 @@ TEST(OpenFileDialog, CancelKeepsTheFileNameAndAPickReplacesIt)
     FakePrompt prompt;
     toolkit::OpenFileDialog dialog(prompt);
     dialog.setFilter(filter);
-    dialog.setInitDir(folder.path());
+    dialog.setStartFolder(folder.path());
     EXPECT_EQ(dialog.request().folder, folder.path());
 
     const QString first = folder.filePath("a.zst");
     dialog.setFileName(first);
-    EXPECT_FALSE(dialog.ShowOpen(nullptr));
-    EXPECT_EQ(dialog.FileName(), first);
+    EXPECT_FALSE(dialog.showOpen(nullptr));
+    EXPECT_EQ(dialog.fileName(), first);
     EXPECT_EQ(prompt.requests.back().fileName, first);
 
     prompt.answer = folder.filePath("b.zs1");
-    EXPECT_TRUE(dialog.ShowOpen(nullptr));
-    EXPECT_EQ(dialog.FileName(), folder.filePath("b.zs1"));
+    EXPECT_TRUE(dialog.showOpen(nullptr));
+    EXPECT_EQ(dialog.fileName(), folder.filePath("b.zs1"));
 }
 
 TEST(MessageBoxes, ShowTheTextUnderTheProgramTitleWithOk)
