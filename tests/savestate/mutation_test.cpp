@@ -65,8 +65,10 @@ void exercise(const fs::path& path)
 {
     const SaveField totals[] = {partyField(PartyField::Coins), partyField(PartyField::FrogCoins),
                                 partyField(PartyField::CookiesStored)};
-    const auto shown = readFields(path, totals);
-    const auto mario = readFields(path, characterBlock(Character::Mario));
+    // One open, as a window's, shows the totals and Mario's fields.
+    const OpenState state = OpenState::open(path);
+    const auto shown = state.read(totals);
+    const auto mario = state.read(characterBlock(Character::Mario));
     if (mario) {
         EXPECT_EQ(mario.value().size(), 11u);
     } else {
@@ -79,11 +81,16 @@ void exercise(const fs::path& path)
         return;
     }
     ASSERT_EQ(shown.value().size(), 3u);
-    const BoxEdit edit{totals[0], shown.value()[0], "12"};
-    const auto written = writeTexts(path, totals, {&edit, 1}, false);
+    Shown window;
+    for (std::size_t i = 0; i < std::size(totals); ++i)
+        window.show(totals[i], shown.value()[i]);
+    Edit edit;
+    edit.values = {{totals[0], 12}};
+    const auto written = OpenState::write(path, edit, window, false);
     ASSERT_TRUE(written.ok()) << "a state that reads must take an edit: " << written.error();
     ASSERT_FALSE(written.value().stale());
-    EXPECT_EQ(readFields(path, totals).value()[0], 12);
+    EXPECT_EQ(written.value().now.read(totals[0]).value(), 12);
+    EXPECT_EQ(OpenState::open(path).read(totals[0]).value(), 12);
 }
 
 Bytes fixture(const char* name) { return readAll(emulatorFixture(name)); }
