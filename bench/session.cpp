@@ -1,5 +1,4 @@
 // Drives the real windows without a person, for the measurements in docs/benchmarks.md.
-//   velkarn_bench_session --commands STATE     Save, Edit It! and Max HP/FP, each between markers
 //   velkarn_bench_session --all-windows STATE  opens every window once, then quits
 //   velkarn_bench_session --each-command STATE Load, a character window, Save, Edit It!, the
 //                                              Inventory window and its Edit It!, Restore Backup
@@ -63,8 +62,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
-    if (args.size() != 3 || (args[1] != "--commands" && args[1] != "--all-windows" && args[1] != "--each-command")) {
-        std::fprintf(stderr, "usage: velkarn_bench_session --commands|--all-windows|--each-command STATE\n");
+    if (args.size() != 3 || (args[1] != "--all-windows" && args[1] != "--each-command")) {
+        std::fprintf(stderr, "usage: velkarn_bench_session --all-windows|--each-command STATE\n");
         return 2;
     }
     QTemporaryDir records;
@@ -116,23 +115,6 @@ int main(int argc, char* argv[])
         mark("restore-begin");
         form.findChild<QAction*>(QStringLiteral("menufilerestore"))->trigger();
         mark("restore-end");
-    } else if (args[1] == "--commands") {
-        form.findChild<QAction*>(QStringLiteral("menufilebackup"))->trigger();
-        // Each command has a change to write, as a user's would: Coins, and Mario's Attack.
-        form.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("1234"));
-        mark("save-begin");
-        press(&form, "Command2");
-        mark("save-end");
-        form.findChild<QAction*>(QStringLiteral("menucharactersmario"))->trigger();
-        QWidget* mario = shown(QStringLiteral("mario"));
-        mario->findChild<QLineEdit*>(QStringLiteral("Text8"))->setText(QStringLiteral("77"));
-        mark("edit-begin");
-        press(mario, "Command1");
-        mark("edit-end");
-        mark("max-begin");
-        press(mario, "Command2");
-        mark("max-end");
-        mario->close();
     } else {
         for (const char* item : {"menucharactersmario", "MenuCharactersMallow", "MenuCharactersGeneo",
                                  "MenuCharactersBowser", "MenuCharactersToadStool", "menufileAbout"}) {

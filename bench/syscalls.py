@@ -23,7 +23,7 @@ with open(state, "wb") as f:
 
 trace = os.path.join(work, "trace.txt")
 env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-subprocess.run(["strace", "-f", "-y", "-o", trace, session, "--commands", state], env=env, check=True,
+subprocess.run(["strace", "-f", "-y", "-o", trace, session, "--each-command", state], env=env, check=True,
                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 call = re.compile(r"^\d+\s+(\w+)\((.*)\)\s+=\s+(-?\d+)")

@@ -348,11 +348,16 @@ void MainWindow::load()
     makeCurrent(openDialog_.fileName());
 }
 
-void MainWindow::save()
+std::optional<QString> MainWindow::fileForCommand()
 {
     if (!takesCommands())
-        return;
-    const auto path = currentFileOrTell(this, openDialog_, messages_);
+        return std::nullopt;
+    return currentFileOrTell(this, openDialog_, messages_);
+}
+
+void MainWindow::save()
+{
+    const auto path = fileForCommand();
     if (!path)
         return;
     const auto outcome = totals_->writeChanged(toolkit::localPath(*path), backupOption(), QString());
@@ -378,9 +383,7 @@ void MainWindow::exit()
 
 void MainWindow::openInventory()
 {
-    if (!takesCommands())
-        return;
-    const auto path = currentFileOrTell(this, openDialog_, messages_);
+    const auto path = fileForCommand();
     if (!path)
         return;
     hide();
@@ -390,9 +393,7 @@ void MainWindow::openInventory()
 
 void MainWindow::openCharacter(const editors::CharacterEntry& entry)
 {
-    if (!takesCommands())
-        return;
-    const auto path = currentFileOrTell(this, openDialog_, messages_);
+    const auto path = fileForCommand();
     if (!path)
         return;
     hide();

@@ -89,6 +89,9 @@ private:
 
     // False once the close has begun: the animation lets events run, not commands.
     [[nodiscard]] bool takesCommands() const;
+    // The file a command works on, or nothing: the window takes no commands, or no file is
+    // current (the user is told).
+    [[nodiscard]] std::optional<QString> fileForCommand();
     // Reads the current file once and shows it; why it could not be read, or nothing.
     std::optional<savestate::Failure> showTotals();
     // Shows a state a command already read. Why it could not be read, or nothing.

@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from typical_edit import BOUND, SKIPPED, Failure, check, make_state, wait_for  # noqa: E402
+from typical_edit import SKIPPED, Failure, check, make_state, start_display, wait_for  # noqa: E402
 
 MAIN_BOXES = ["Coins", "Frog Coins", "Cookies Stored (Yoshi's Island)"]
 MARIO_BOXES = ["Mario Experience", "Mario Level", "Mario HP", "Mario Available HP", "Mario FP",
@@ -26,24 +26,6 @@ SLOTS = (["Items slot %d" % n for n in range(1, 31)] + ["Special Items slot %d" 
          ["Equipment slot %d" % n for n in range(1, 31)] +
          ["%s %s" % (who, piece) for who in ("Mario", "Mallow", "Geneo", "Bowser", "ToadStool")
           for piece in ("weapon", "armor", "accessory")])
-
-
-def start_display():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + BOUND
-    while not number.endswith(b"\n") and time.monotonic() < deadline:
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.strip():
-        raise Failure("Xvfb did not start")
-    return xvfb, ":" + number.decode().strip()
 
 
 def tree(node):

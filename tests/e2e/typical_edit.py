@@ -104,6 +104,26 @@ def wait_for(what, test, bound=BOUND):
     raise Failure("timed out waiting for " + what)
 
 
+def start_display():
+    """An X server of the test's own, on the first free display, which it names itself."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + BOUND
+    while not number.endswith(b"\n") and time.monotonic() < deadline:
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        xvfb.kill()
+        raise Failure("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
+
+
 class Session:
     def __init__(self, exe_dir, shots, elsewhere):
         self.exe_dir = exe_dir
@@ -118,22 +138,8 @@ class Session:
         self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="velkarn-e2e-run-")
         os.chmod(self.env["XDG_RUNTIME_DIR"], 0o700)
         self.env["XDG_CONFIG_HOME"] = os.path.join(self.env["XDG_RUNTIME_DIR"], "config")
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        xvfb, self.env["DISPLAY"] = start_display()
         self.processes.append(xvfb)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + BOUND
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        if not number.strip():
-            raise Failure("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number.decode().strip()
         self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                                stderr=subprocess.DEVNULL))
         # The current-desktop hint exists only once the window manager runs; a window mapped

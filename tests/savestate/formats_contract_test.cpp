@@ -26,13 +26,6 @@ using namespace velkarn::savestate;
 using namespace velkarn::testing;
 namespace fs = std::filesystem;
 
-const SaveField coins = partyField(PartyField::Coins);
-const SaveField frogCoins = partyField(PartyField::FrogCoins);
-const SaveField cookies = partyField(PartyField::CookiesStored);
-const SaveField marioAttack = characterField(Character::Mario, CharacterField::Attack);
-const SaveField totals[] = {coins, frogCoins, cookies};
-
-
 TEST_F(EmulatorStates, EachKindShowsTheStoredValues)
 {
     for (const Format& kind : emulatorStates) {

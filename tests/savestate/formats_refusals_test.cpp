@@ -26,13 +26,6 @@ using namespace velkarn::savestate;
 using namespace velkarn::testing;
 namespace fs = std::filesystem;
 
-const SaveField coins = partyField(PartyField::Coins);
-const SaveField frogCoins = partyField(PartyField::FrogCoins);
-const SaveField cookies = partyField(PartyField::CookiesStored);
-const SaveField marioAttack = characterField(Character::Mario, CharacterField::Attack);
-const SaveField totals[] = {coins, frogCoins, cookies};
-
-
 Bytes fixture(const char* name) { return readAll(emulatorFixture(name)); }
 
 void setLittle(Bytes& bytes, std::size_t at, std::uint64_t value, int width)

@@ -13,6 +13,14 @@
 
 namespace velkarn::testing {
 
+// The fields the format tests write and read.
+inline const savestate::SaveField coins = savestate::partyField(savestate::PartyField::Coins);
+inline const savestate::SaveField frogCoins = savestate::partyField(savestate::PartyField::FrogCoins);
+inline const savestate::SaveField cookies = savestate::partyField(savestate::PartyField::CookiesStored);
+inline const savestate::SaveField marioAttack =
+    savestate::characterField(savestate::Character::Mario, savestate::CharacterField::Attack);
+inline const savestate::SaveField totals[] = {coins, frogCoins, cookies};
+
 enum class Wrapping { None, Gzip, Rzip, Mesen };
 
 // One contract for every format: the regions are found where the emulator keeps them, an
