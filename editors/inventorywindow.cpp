@@ -161,7 +161,7 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
             const auto g = static_cast<std::size_t>(gear);
             const auto choices =
                 offered([&](const inv::Item& item) { return inv::canWear(item, entry.character, gear); });
-            worn_[c][g] = makeSlot(this,
+            worn_[static_cast<std::size_t>(entry.character)][g] = makeSlot(this,
                                    QString::fromStdString(savestate::nameOf(inv::gearField(entry.character, gear))),
                                    choices,
                                    {rightGroup + gearLabelWidth + static_cast<int>(g) * (gearWidth + slotGap), top,
@@ -242,11 +242,11 @@ void InventoryWindow::display(const savestate::OpenState& state, Choices choices
             shown_.show(inv::slotField(pocket, slot), id);
         }
     }
-    for (std::size_t c = 0; c < characters.size(); ++c) {
+    for (const savestate::CharacterInfo& character : savestate::party) {
         for (const Gear gear : inv::gears) {
-            QComboBox* box = worn_[c][static_cast<std::size_t>(gear)];
-            const savestate::SaveField field = inv::gearField(characters[c].character, gear);
-            const std::uint8_t id = contents.value().wears(characters[c].character, gear);
+            QComboBox* box = wornBox(character.character, gear);
+            const savestate::SaveField field = inv::gearField(character.character, gear);
+            const std::uint8_t id = contents.value().wears(character.character, gear);
             if (keep && idOf(box) != shownId(field)) {
                 if (choices == Choices::KeepAndForget)
                     shown_.show(field, id);
@@ -256,6 +256,11 @@ void InventoryWindow::display(const savestate::OpenState& state, Choices choices
             shown_.show(field, id);
         }
     }
+}
+
+QComboBox* InventoryWindow::wornBox(savestate::Character character, Gear gear) const
+{
+    return worn_[static_cast<std::size_t>(character)][static_cast<std::size_t>(gear)];
 }
 
 bool InventoryWindow::pocketChanged(Pocket pocket) const
@@ -281,11 +286,11 @@ savestate::Edit InventoryWindow::changes() const
         }
         edit.pocket(pocket) = wanted;
     }
-    for (std::size_t c = 0; c < characters.size(); ++c) {
+    for (const savestate::CharacterInfo& character : savestate::party) {
         for (const Gear gear : inv::gears) {
-            const std::uint8_t id = idOf(worn_[c][static_cast<std::size_t>(gear)]);
-            if (id != shownId(inv::gearField(characters[c].character, gear)))
-                edit.worn.push_back({characters[c].character, gear, id});
+            const std::uint8_t id = idOf(wornBox(character.character, gear));
+            if (id != shownId(inv::gearField(character.character, gear)))
+                edit.worn.push_back({character.character, gear, id});
         }
     }
     return edit;

@@ -54,6 +54,7 @@ private:
     [[nodiscard]] std::uint8_t shownId(const savestate::SaveField& field) const;
     [[nodiscard]] bool pocketChanged(Pocket pocket) const;
     [[nodiscard]] std::vector<QComboBox*> slotsOf(Pocket pocket) const;
+    [[nodiscard]] QComboBox* wornBox(savestate::Character character, Gear gear) const;
 
     QString path_;
     bool backup_;
@@ -62,7 +63,8 @@ private:
     std::array<QComboBox*, 30> items_{};
     std::array<QComboBox*, 15> specialItems_{};
     std::array<QComboBox*, 30> equipment_{};
-    std::array<std::array<QComboBox*, 3>, 5> worn_{}; // the Characters menu's order, then weapon, armor, accessory
+    // By character in the file's block order, as the core keeps what each wears, then gear.
+    std::array<std::array<QComboBox*, 3>, 5> worn_{};
     QLabel* busy_ = nullptr;
     savestate::Shown shown_; // each slot and piece of gear, by its field
     bool read_ = false;
