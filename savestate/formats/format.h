@@ -60,8 +60,9 @@ struct ContainerFormat {
 // A refusal for a file whose structure is broken; detail completes "is damaged: ".
 [[nodiscard]] Failure damaged(std::string detail);
 
-// No state this program knows comes near it; more is a damaged or hostile file.
-inline constexpr std::int64_t maxDecoded = 64 * 1024 * 1024;
+// No state this program knows comes near it (the largest real one is 0.8 MB); more is a
+// damaged or hostile file, and even one whose claims are all true costs little to refuse.
+inline constexpr std::int64_t maxDecoded = 16 * 1024 * 1024;
 
 // Deflate packs at most about 1032 to 1: the most that packed bytes can unpack to,
 // whatever a header claims, and never past maxDecoded.

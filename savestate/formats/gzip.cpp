@@ -17,15 +17,26 @@ Result<Decoded> decode(const ByteSource& file)
         return packed.failure();
     const Bytes& in = packed.value();
     Decoded decoded;
-    // gzip ends with the stream's size (modulo 4 GiB): a hint for the buffer, never trusted.
-    if (in.size() >= 4)
-        decoded.stream.reserve(std::min<std::size_t>(littleEndian(std::span(in).last(4)), mostUnpacked(in.size())));
+    // A member that ends the file ends with the stream's size (modulo 4 GiB, far past any
+    // state): the stream is kept only up to that claim, so a member that lies about it costs
+    // no more memory than it claims. No deflate stream unpacks further than mostUnpacked().
+    const std::size_t most = mostUnpacked(in.size());
+    const std::size_t claim = in.size() >= 4 ? std::min<std::size_t>(littleEndian(std::span(in).last(4)), most) : most;
+    decoded.stream.reserve(claim);
     std::size_t consumed = 0;
-    // No deflate stream unpacks further than mostUnpacked(); one that tries is damaged.
-    if (auto inflated = inflateInto(in, Wrapper::Gzip, static_cast<std::int64_t>(mostUnpacked(in.size())),
-                                    decoded.stream, consumed);
-        !inflated)
-        return inflated.failure();
+    if (auto inflated = inflateInto(in, Wrapper::Gzip, static_cast<std::int64_t>(claim), decoded.stream, consumed);
+        !inflated) {
+        if (claim == most)
+            return inflated.failure();
+        // Past its claim: the last bytes may not be a trailer at all (a file cut short, or
+        // with bytes after its data). What the stream really is decides the message; it is
+        // counted, not kept.
+        decoded.stream = Bytes();
+        if (auto counted = inflateCounting(in, Wrapper::Gzip, static_cast<std::int64_t>(most), consumed); !counted)
+            return counted.failure();
+        if (consumed == in.size())
+            return inflated.failure();
+    }
     // Anything after the stream would be lost by the next write.
     if (consumed != in.size())
         return damaged("it has " + std::to_string(in.size() - consumed) + " bytes after its gzip data");

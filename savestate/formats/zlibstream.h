@@ -15,6 +15,10 @@ enum class Wrapper { Zlib, Gzip };
 [[nodiscard]] Status inflateInto(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64_t limit, Bytes& out,
                                  std::size_t& consumed);
 
+// The same, keeping nothing but the count: what the stream is, in little memory.
+[[nodiscard]] Status inflateCounting(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64_t limit,
+                                     std::size_t& consumed);
+
 // Deflates at zlib's default level, as the emulators write their states.
 [[nodiscard]] Result<Bytes> deflateAll(std::span<const std::uint8_t> in, Wrapper wrapper);
 

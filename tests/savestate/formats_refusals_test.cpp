@@ -8,6 +8,7 @@
 #include "support/emulatorfiles.h"
 #include "support/emulatorstates.h"
 #include "support/failingcalls.h"
+#include "support/largestallocation.h"
 #include "support/statefile.h"
 
 #include <gtest/gtest.h>
@@ -247,12 +248,12 @@ TEST_F(EmulatorStates, DamagedFilesAreRefusedAndNothingIsWritten)
     }
 }
 
-// A gzip state that unpacks past 64 MiB is refused before it fills memory, even when every
-// byte of it would make a well-formed state.
-TEST_F(EmulatorStates, UnpackingStopsAt64MiB)
+// A gzip state that unpacks past 16 MiB is refused before it fills memory, even when every
+// byte of it would make a well-formed state and its size trailer tells the truth.
+TEST_F(EmulatorStates, UnpackingStopsAt16MiB)
 {
     Bytes stream = gunzip(fixture("snes9x_sa1_noshot.000"));
-    const std::size_t padding = 64 * 1024 * 1024;
+    const std::size_t padding = 16 * 1024 * 1024;
     const Bytes header = text("PAD:------:");
     stream.insert(stream.end(), header.begin(), header.end() - 1);
     const std::uint8_t length[] = {static_cast<std::uint8_t>(padding >> 24), static_cast<std::uint8_t>(padding >> 16),
@@ -273,6 +274,33 @@ TEST_F(EmulatorStates, UnpackingStopsAt64MiB)
     EXPECT_EQ(read.error(), "The file \"" + path.string() + "\"" +
                                 " is damaged: its compressed data unpacks to more than it says.");
     EXPECT_EQ(readAll(path), before);
+}
+
+// A gzip member is held to the size its trailer claims: a small file whose deflate data
+// unpacks far past its claim is refused without ever holding more than the claim. The
+// largest block of memory the refusal takes is measured, not its time.
+TEST_F(EmulatorStates, AGzipThatUnpacksPastItsClaimIsRefusedAtTheClaimsSize)
+{
+    // 20 MiB of zeros (past the 16 MiB limit too), packed, with a trailer claiming 1000 bytes.
+    Bytes file = gzipOf(Bytes(20 * 1024 * 1024, 0));
+    setLittle(file, file.size() - 4, 1000, 4);
+    EXPECT_LT(file.size(), 128u * 1024); // small on disk
+    const fs::path path = folder.path() / "claims-little.000";
+    writeAll(path, file);
+
+    std::size_t largest = 0;
+    Result<std::vector<int>> read = Failure{Fault::NoFileChosen};
+    {
+        const LargestAllocation watch;
+        read = readFields(path, totals);
+        largest = watch.largest();
+    }
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), "The file \"" + path.string() + "\"" +
+                                " is damaged: its compressed data unpacks to more than it says.");
+    // The file itself, read whole, is the largest block: nothing near the 20 MiB it unpacks to.
+    EXPECT_LT(largest, 1024u * 1024) << largest;
+    EXPECT_EQ(readAll(path), file);
 }
 
 // RetroArch reads each chunk to its end, however short; a short chunk in the middle moves

@@ -1,0 +1,31 @@
+// The formats that hold the game's memory, on a bare stream: each recogniser, and each
+// locator (Snes9x's blocks, the bsnes gate, ZSNES, RetroArch's RASTATE): what they find
+// lies inside the stream.
+#include "fuzz/fuzzsupport.h"
+#include "savestate/formats/formats.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace velkarn::savestate;
+    using velkarn::fuzz::require;
+    const MemorySource stream(std::span(data, size));
+    const auto size64 = static_cast<std::int64_t>(size);
+    const auto inside = [&](const Span& span) { return span.start >= 0 && span.length >= 0 && span.end() <= size64; };
+    for (const formats::Known& known : formats::knownFormats()) {
+        const formats::StreamFormat& format = *known.format;
+        if (!format.recognises(stream, {0, size64}))
+            continue;
+        if (format.wrapped) {
+            const auto inner = format.wrapped(stream, {0, size64});
+            require(!inner || inside(inner.value()), "a wrapped state lies inside its wrapper");
+            continue;
+        }
+        const auto layout = format.locate(stream, {0, size64});
+        if (!layout) {
+            require(categoryOf(layout.failure().kind) == Category::Content, "a locator refuses for the content");
+            continue;
+        }
+        require(inside(layout.value().workRam) && inside(layout.value().bwRam), "the regions lie inside the stream");
+    }
+    return 0;
+}
