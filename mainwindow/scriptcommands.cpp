@@ -195,7 +195,10 @@ Output set(const std::filesystem::path& path, const std::vector<std::pair<std::s
     std::vector<std::string> seen;
     core::Edit edit;
     std::optional<Failure> badValue;
-    for (const auto& [name, text] : assignments) {
+    for (const auto& assignment : assignments) {
+        // Named, not bound: Clang before 16 does not let a lambda capture a structured binding.
+        const std::string& name = assignment.first;
+        const std::string& text = assignment.second;
         if (std::find(seen.begin(), seen.end(), name) != seen.end())
             return failed(Failure{.kind = Fault::SetTwice, .detail = name});
         seen.push_back(name);
