@@ -225,6 +225,24 @@ int main(int argc, char** argv)
         std::printf("| %s | edit Mario's Attack | %.2f ms | %.2f ms | %.2f |\n", label, edit, editFloor,
                     edit / editFloor);
     }
+
+    // The worst damaged file we know: 170 MB of zeros packed into a gzip of some 170 KB
+    // whose trailer claims 0 bytes. Only the time to refuse it is measured.
+    {
+        Bytes packed = deflateAll(Bytes(170'000'000, 0), 16 + MAX_WBITS);
+        std::fill(packed.end() - 4, packed.end(), 0);
+        const fs::path path = work / "hostile.000";
+        bareReplace(path, packed);
+        std::vector<double> refusals;
+        for (int round = 0; round < rounds; ++round) {
+            refusals.push_back(millisecondsOf([&] {
+                if (OpenState::open(path).ok())
+                    std::fprintf(stderr, "the hostile gzip was not refused\n");
+            }));
+        }
+        std::printf("| hostile gzip (%zu bytes, unpacks to 170 MB, claims 0) | refuse it | %.2f ms | - | - |\n",
+                    packed.size(), median(refusals));
+    }
     fs::remove_all(work);
     return 0;
 }
