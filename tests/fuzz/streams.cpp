@@ -1,8 +1,10 @@
 // The formats that hold the game's memory, on a bare stream: each recogniser, and each
-// locator (Snes9x's blocks, the bsnes gate, ZSNES, RetroArch's RASTATE): what they find
-// lies inside the stream.
+// locator (Snes9x's blocks, the bsnes gate, ZSNES, RetroArch's RASTATE): what they find lies
+// inside the stream, or, where it runs past its end (a ZSNES state's regions lie at fixed
+// places, whatever its length), the open state refuses it field by field as too short.
 #include "fuzz/fuzzsupport.h"
 #include "savestate/formats/formats.h"
+#include "savestate/openstate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -11,6 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MemorySource stream(std::span(data, size));
     const auto size64 = static_cast<std::int64_t>(size);
     const auto inside = [&](const Span& span) { return span.start >= 0 && span.length >= 0 && span.end() <= size64; };
+    const auto refusedPastTheEnd = [&](const formats::StreamFormat& format, Region region, const Span& span) {
+        if (span.start < 0 || span.length < 0)
+            return false;
+        if (span.end() <= size64 || span.length == 0)
+            return true;
+        const OpenState state = OpenState::of("slot", Bytes(data, data + size));
+        if (!state.ok() || state.kind() != format.name)
+            return true; // another format takes the file first
+        const auto last = state.read(SaveField{region, span.length - 1, 1});
+        return !last.ok() && last.failure().kind == Fault::TooShort;
+    };
     for (const formats::Known& known : formats::knownFormats()) {
         const formats::StreamFormat& format = *known.format;
         if (!format.recognises(stream, {0, size64}))
@@ -25,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(categoryOf(layout.failure().kind) == Category::Content, "a locator refuses for the content");
             continue;
         }
-        require(inside(layout.value().workRam) && inside(layout.value().bwRam), "the regions lie inside the stream");
+        require(refusedPastTheEnd(format, Region::WorkRam, layout.value().workRam) &&
+                    refusedPastTheEnd(format, Region::BwRam, layout.value().bwRam),
+                "the regions lie inside the stream, or what runs past its end is refused");
     }
     return 0;
 }
