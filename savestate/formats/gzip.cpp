@@ -18,29 +18,32 @@ Result<Decoded> decode(const ByteSource& file)
     const Bytes& in = packed.value();
     Decoded decoded;
     // A member that ends the file ends with the stream's size (modulo 4 GiB, far past any
-    // state): the stream is kept only up to that claim, so a member that lies about it costs
-    // no more memory than it claims. No deflate stream unpacks further than mostUnpacked().
+    // state). A stream is kept only up to that claim and only when the claim is one a state
+    // can make, so a member that lies costs no more memory than it claims; no deflate stream
+    // unpacks further than mostUnpacked() either.
     const std::size_t most = mostUnpacked(in.size());
-    const std::size_t claim = in.size() >= 4 ? std::min<std::size_t>(littleEndian(std::span(in).last(4)), most) : most;
-    decoded.stream.reserve(claim);
+    const std::uint64_t claimed = in.size() >= 4 ? littleEndian(std::span(in).last(4)) : most + 1;
     std::size_t consumed = 0;
-    if (auto inflated = inflateInto(in, Wrapper::Gzip, static_cast<std::int64_t>(claim), decoded.stream, consumed);
-        !inflated) {
-        if (claim == most)
-            return inflated.failure();
-        // Past its claim: the last bytes may not be a trailer at all (a file cut short, or
-        // with bytes after its data). What the stream really is decides the message; it is
-        // counted, not kept.
+    if (claimed <= most) {
+        decoded.stream.reserve(static_cast<std::size_t>(claimed));
+        const auto inflated =
+            inflateInto(in, Wrapper::Gzip, static_cast<std::int64_t>(claimed), decoded.stream, consumed);
+        if (inflated) {
+            // Anything after the stream would be lost by the next write.
+            if (consumed != in.size())
+                return damaged("it has " + std::to_string(in.size() - consumed) + " bytes after its gzip data");
+            return decoded;
+        }
         decoded.stream = Bytes();
-        if (auto counted = inflateCounting(in, Wrapper::Gzip, static_cast<std::int64_t>(most), consumed); !counted)
-            return counted.failure();
-        if (consumed == in.size())
-            return inflated.failure();
     }
-    // Anything after the stream would be lost by the next write.
+    // Past its claim, or a claim past any state: the last bytes may not be a trailer at all
+    // (a file cut short, or with bytes after its data). What the stream really is decides
+    // the message; it is counted in a small buffer, never kept.
+    if (auto counted = inflateCounting(in, Wrapper::Gzip, static_cast<std::int64_t>(most), consumed); !counted)
+        return counted.failure();
     if (consumed != in.size())
         return damaged("it has " + std::to_string(in.size() - consumed) + " bytes after its gzip data");
-    return decoded;
+    return damaged("its compressed data unpacks to more than it says");
 }
 
 Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing&) { return deflateAll(stream, Wrapper::Gzip); }
