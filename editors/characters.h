@@ -12,7 +12,6 @@ namespace velkarn::editors {
 struct CharacterEntry {
     const char* objectName;
     const char* caption;
-    const char* availableWord; // rows 4 and 6: "<caption> <word> HP" / "<caption> <word> FP"
     savestate::Character character;
     presentation::GradientColours colours;
 };
@@ -34,8 +33,7 @@ inline constexpr std::array<CharacterEntry, savestate::party.size()> characters 
     std::array<CharacterEntry, savestate::party.size()> entries{};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const savestate::CharacterInfo& info = savestate::party[i];
-        entries[i] = {info.commandName.data(), info.name.data(), info.availableWord.data(), info.character,
-                      coloursOf(info.character)};
+        entries[i] = {info.commandName.data(), info.name.data(), info.character, coloursOf(info.character)};
     }
     return entries;
 }();

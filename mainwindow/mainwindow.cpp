@@ -173,14 +173,14 @@ void MainWindow::buildControls()
     pathBox_->setFocusPolicy(Qt::NoFocus);
     toolkit::place(*pathBox_, pathBox);
 
-    auto* loadButton_ = new QPushButton(QStringLiteral("Load"), canvas_);
-    loadButton_->setObjectName(QStringLiteral("Command1"));
-    toolkit::place(*loadButton_, loadButton);
-    auto* saveButton_ = new QPushButton(QStringLiteral("Save"), canvas_);
-    saveButton_->setObjectName(QStringLiteral("Command2"));
-    toolkit::place(*saveButton_, saveButton);
-    connect(loadButton_, &QPushButton::clicked, this, [this] { load(); });
-    connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
+    auto* loadPush = new QPushButton(QStringLiteral("Load"), canvas_);
+    loadPush->setObjectName(QStringLiteral("Command1"));
+    toolkit::place(*loadPush, loadButton);
+    auto* savePush = new QPushButton(QStringLiteral("Save"), canvas_);
+    savePush->setObjectName(QStringLiteral("Command2"));
+    toolkit::place(*savePush, saveButton);
+    connect(loadPush, &QPushButton::clicked, this, [this] { load(); });
+    connect(savePush, &QPushButton::clicked, this, [this] { save(); });
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, [this] { load(); });
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { save(); });
 }
@@ -269,8 +269,7 @@ void MainWindow::showStartFile()
 
 std::optional<savestate::Failure> MainWindow::showTotals()
 {
-    const QString path = currentPath();
-    return showState(path.isEmpty() ? savestate::OpenState() : savestate::OpenState::open(toolkit::localPath(path)));
+    return showState(savestate::OpenState::open(toolkit::localPath(currentPath())));
 }
 
 std::optional<savestate::Failure> MainWindow::showState(const savestate::OpenState& state)
@@ -327,8 +326,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::rereadTotals()
 {
-    const QString path = currentPath();
-    const auto state = path.isEmpty() ? savestate::OpenState() : savestate::OpenState::open(toolkit::localPath(path));
+    const auto state = savestate::OpenState::open(toolkit::localPath(currentPath()));
     totals_->refresh(state);
     shownBytes_ = state.bytes();
 }

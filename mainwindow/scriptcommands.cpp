@@ -32,13 +32,6 @@ constexpr std::array<std::pair<const char*, inv::Pocket>, 3> pocketNames{{
 
 std::string gearName(inv::Gear gear) { return std::string(inv::gearLabel(gear)); }
 
-bool sameText(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::string trimmed(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t");
@@ -162,7 +155,7 @@ std::optional<std::uint8_t> itemId(std::string_view name)
     if (const inv::Item* item = inv::byName(name))
         return item->id;
     constexpr std::string_view prefix = "unknown-0x";
-    if (name.size() != prefix.size() + 2 || !sameText(name.substr(0, prefix.size()), prefix))
+    if (name.size() != prefix.size() + 2 || !inv::sameName(name.substr(0, prefix.size()), prefix))
         return std::nullopt;
     unsigned value = 0;
     for (const char c : name.substr(prefix.size())) {
@@ -231,7 +224,7 @@ Output set(const std::filesystem::path& path, const std::vector<std::pair<std::s
         if (character != core::party.end() && gear != inv::gears.end()) {
             const std::string item = trimmed(text);
             const inv::Item* piece = inv::byName(item);
-            if (!piece && !sameText(item, "none"))
+            if (!piece && !inv::sameName(item, "none"))
                 return failed(Failure{.kind = Fault::UnknownItem, .detail = item});
             edit.worn.push_back({character->character, *gear, piece ? piece->id : inv::none});
             continue;

@@ -126,17 +126,6 @@ bool FieldFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) const
     return offset >= 0 && io::preadAll(fd_, out, static_cast<off_t>(offset)) == 0;
 }
 
-Result<int> FieldFile::read(const Place& field) const
-{
-    if (auto fits = holds(field); !fits)
-        return fits.failure();
-
-    std::array<std::uint8_t, 2> bytes{};
-    if (!readAt(field.offset(), std::span(bytes).first(static_cast<std::size_t>(field.width))))
-        return Failure{.kind = Fault::ReadFailed, .path = path_.string(), .position = field.position};
-    return fieldValue(bytes, field.width);
-}
-
 Status FieldFile::write(const Layout& layout, std::span<const FieldValue> values)
 {
     struct Planned {

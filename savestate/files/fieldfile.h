@@ -33,8 +33,6 @@ public:
     FieldFile& operator=(const FieldFile&) = delete;
     ~FieldFile() override;
 
-    [[nodiscard]] Result<int> read(const Place& place) const;
-
     // Writes the values (each within its field's range) at their places in order and
     // flushes them to disk. A field past the end refuses the whole batch before the first
     // write; a write that fails puts back the fields already written, so the file is as it

@@ -173,16 +173,17 @@ constexpr Item table[] = {
     {0xB0, "Star Egg", Kind::Item, nobody},
 };
 
-bool sameText(std::string_view a, std::string_view b)
+} // namespace
+
+std::span<const Item> items() { return table; }
+
+bool sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-} // namespace
-
-std::span<const Item> items() { return table; }
 
 const Item* byId(std::uint8_t id)
 {
@@ -193,7 +194,7 @@ const Item* byId(std::uint8_t id)
 const Item* byName(std::string_view name)
 {
     const auto found =
-        std::find_if(std::begin(table), std::end(table), [&](const Item& item) { return sameText(item.name, name); });
+        std::find_if(std::begin(table), std::end(table), [&](const Item& item) { return sameName(item.name, name); });
     return found == std::end(table) ? nullptr : &*found;
 }
 

@@ -31,5 +31,7 @@ struct Item {
 [[nodiscard]] const Item* byId(std::uint8_t id);
 // Case-blind; nothing but the table's names are names.
 [[nodiscard]] const Item* byName(std::string_view name);
+// Whether two names are the same but for case, as byName compares them.
+[[nodiscard]] bool sameName(std::string_view a, std::string_view b);
 
 } // namespace velkarn::savestate::inventory
