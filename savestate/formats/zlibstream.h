@@ -1,13 +1,14 @@
 #pragma once
 
 #include "savestate/formats/format.h"
+#include "savestate/formats/zlibengine.h"
 
 #include <span>
 
 namespace velkarn::savestate::formats {
 
-// How a compressed stream is wrapped: zlib's own header, or gzip's.
-enum class Wrapper { Zlib, Gzip };
+using engine::Effort;
+using engine::Wrapper;
 
 // Inflates one whole compressed stream into out, never past limit bytes of output; a
 // stream that does not end there is damaged. consumed says how many input bytes the
@@ -20,6 +21,7 @@ enum class Wrapper { Zlib, Gzip };
                                      std::size_t& consumed);
 
 // Deflates at zlib's default level, as the emulators write their states.
-[[nodiscard]] Result<Bytes> deflateAll(std::span<const std::uint8_t> in, Wrapper wrapper);
+[[nodiscard]] Result<Bytes> deflateAll(std::span<const std::uint8_t> in, Wrapper wrapper,
+                                       Effort effort = Effort::Default);
 
 } // namespace velkarn::savestate::formats

@@ -1,6 +1,6 @@
 #include "emulatorfiles.h"
 
-#include <zlib.h>
+#include "savestate/formats/zlibstream.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -14,29 +14,28 @@ std::filesystem::path emulatorFixture(const std::string& name)
 
 namespace {
 
+namespace formats = savestate::formats;
+
+// Test files are read and made through the core's own seam to the compression library, so
+// the tests built for the browser use pako, as the page does.
+constexpr std::int64_t noLimit = std::int64_t{1} << 40;
+
 // Inflates one stream; returns the bytes of input it used.
-std::size_t inflateOne(const std::uint8_t* in, std::size_t size, int windowBits, Bytes& out)
+std::size_t inflateOne(const std::uint8_t* in, std::size_t size, formats::Wrapper wrapper, Bytes& out)
 {
-    z_stream z{};
-    if (inflateInit2(&z, windowBits) != Z_OK)
-        throw std::runtime_error("inflateInit2");
-    z.next_in = const_cast<Bytef*>(in);
-    z.avail_in = static_cast<uInt>(size);
-    int result = Z_OK;
-    std::uint8_t buffer[65536];
-    while (result != Z_STREAM_END) {
-        z.next_out = buffer;
-        z.avail_out = sizeof buffer;
-        result = inflate(&z, Z_NO_FLUSH);
-        if (result != Z_OK && result != Z_STREAM_END) {
-            inflateEnd(&z);
-            throw std::runtime_error("inflate failed");
-        }
-        out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
-    }
-    const std::size_t used = size - z.avail_in;
-    inflateEnd(&z);
+    std::size_t used = 0;
+    if (!formats::inflateInto(std::span(in, size), wrapper, noLimit, out, used))
+        throw std::runtime_error("inflate failed");
     return used;
+}
+
+// At zlib's fastest level, as Mesen 2 and RetroArch pack their states.
+Bytes packFast(std::span<const std::uint8_t> in, formats::Wrapper wrapper)
+{
+    auto packed = formats::deflateAll(in, wrapper, formats::Effort::Fastest);
+    if (!packed)
+        throw std::runtime_error("deflate failed");
+    return packed.value();
 }
 
 std::uint64_t little(const Bytes& bytes, std::size_t at, int width)
@@ -54,7 +53,7 @@ std::uint64_t little(const Bytes& bytes, std::size_t at, int width)
 Bytes gunzip(const Bytes& file)
 {
     Bytes out;
-    if (inflateOne(file.data(), file.size(), 16 + MAX_WBITS, out) != file.size())
+    if (inflateOne(file.data(), file.size(), formats::Wrapper::Gzip, out) != file.size())
         throw std::runtime_error("data after the gzip member");
     return out;
 }
@@ -72,7 +71,7 @@ Unrzipped unrzip(const Bytes& file)
         if (at + length > file.size())
             throw std::runtime_error("chunk past the end");
         Bytes chunk;
-        if (inflateOne(file.data() + at, length, MAX_WBITS, chunk) != length)
+        if (inflateOne(file.data() + at, length, formats::Wrapper::Zlib, chunk) != length)
             throw std::runtime_error("chunk length mismatch");
         if (chunk.size() > result.chunkSize)
             throw std::runtime_error("chunk larger than the chunk size");
@@ -97,16 +96,15 @@ Unmessed unmesen(const Bytes& file)
     if (at + 9 + packed != file.size())
         throw std::runtime_error("the body is not the file's end");
     Unmessed result{Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at)), {}};
-    if (inflateOne(file.data() + at + 9, packed, MAX_WBITS, result.body) != packed || result.body.size() != unpacked)
+    if (inflateOne(file.data() + at + 9, packed, formats::Wrapper::Zlib, result.body) != packed || result.body.size() != unpacked)
         throw std::runtime_error("the body's lengths do not add up");
     return result;
 }
 
 Bytes mesenOf(const Bytes& kept, const Bytes& body)
 {
-    uLongf packedSize = compressBound(body.size());
-    Bytes packed(packedSize);
-    compress2(packed.data(), &packedSize, body.data(), body.size(), Z_BEST_SPEED);
+    const Bytes packed = packFast(body, formats::Wrapper::Zlib);
+    const std::size_t packedSize = packed.size();
     Bytes out = kept;
     out.push_back(1);
     for (const std::uint64_t v : {std::uint64_t{body.size()}, std::uint64_t{packedSize}}) {
@@ -117,20 +115,7 @@ Bytes mesenOf(const Bytes& kept, const Bytes& body)
     return out;
 }
 
-Bytes gzipOf(const Bytes& stream)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, stream.size()));
-    z.next_in = const_cast<Bytef*>(stream.data());
-    z.avail_in = static_cast<uInt>(stream.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
+Bytes gzipOf(const Bytes& stream) { return packFast(stream, formats::Wrapper::Gzip); }
 
 Bytes rzipOf(const Bytes& stream, std::uint32_t chunk, std::vector<std::size_t> pieces)
 {
@@ -145,11 +130,9 @@ Bytes rzipOf(const Bytes& stream, std::uint32_t chunk, std::vector<std::size_t> 
     for (std::size_t at = 0; at < stream.size();) {
         const std::size_t wanted = piece < pieces.size() ? pieces[piece++] : chunk;
         const std::size_t size = std::min<std::size_t>(wanted, stream.size() - at);
-        uLongf packedSize = compressBound(size);
-        Bytes packed(packedSize);
-        compress2(packed.data(), &packedSize, stream.data() + at, size, Z_BEST_SPEED);
-        little(packedSize, 4);
-        out.insert(out.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
+        const Bytes packed = packFast(std::span(stream).subspan(at, size), formats::Wrapper::Zlib);
+        little(packed.size(), 4);
+        out.insert(out.end(), packed.begin(), packed.end());
         at += size;
     }
     return out;
