@@ -46,11 +46,7 @@ constexpr int equippedWidth = gearLabelWidth + 3 * gearWidth + 2 * slotGap;
 static_assert(rightGroup + equippedWidth + margin == InventoryWindow::widthTwips);
 constexpr toolkit::TwipsRect editButton{rightGroup + equippedWidth - 1455, 7320, 1455, 375};
 
-const QString emptyText = QStringLiteral("(empty)");
-
 QString fromCore(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
-
-QString unknownText(std::uint8_t id) { return QStringLiteral("Unknown (0x%1)").arg(QString::asprintf("%02X", id)); }
 
 // The items a slot offers, by name: the pocket's, or what that character can wear there.
 std::vector<const inv::Item*> offered(const std::function<bool(const inv::Item&)>& fits)
@@ -79,7 +75,7 @@ QComboBox* makeSlot(QWidget* parent, const QString& name, const std::vector<cons
     label->setObjectName(name + QStringLiteral(" name"));
     label->setBuddy(box);
     label->hide();
-    box->addItem(emptyText, int{inv::none});
+    box->addItem(fromCore(inv::slotText(inv::none)), int{inv::none});
     for (const inv::Item* item : choices)
         box->addItem(fromCore(item->name), int{item->id});
     toolkit::place(*box, rect);
@@ -102,9 +98,7 @@ void select(QComboBox* box, std::uint8_t id)
 {
     int index = box->findData(int{id});
     if (index < 0) {
-        const inv::Item* item = inv::byId(id);
-        box->addItem(item ? fromCore(item->name) : unknownText(id),
-                     int{id});
+        box->addItem(fromCore(inv::slotText(id)), int{id});
         index = box->count() - 1;
     }
     box->setCurrentIndex(index);
@@ -123,9 +117,7 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
     toolkit::announceAsFrame(*this);
     setFont(toolkit::standardFont());
 
-    busy_ = makeLabel(this,
-                      QStringLiteral("This state looks saved in a battle or with a menu open: the game may undo "
-                                     "inventory changes when play resumes."),
+    busy_ = makeLabel(this, fromCore(inv::busyWarning),
                       {margin, margin, InventoryWindow::widthTwips - 2 * margin, headerHeight});
     busy_->setObjectName(QStringLiteral("busyNote"));
     busy_->hide();
@@ -147,8 +139,7 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
     pocketGroup(Pocket::Items, margin, topGroups, items_);
     pocketGroup(Pocket::Equipment, rightGroup, topGroups, equipment_);
     pocketGroup(Pocket::SpecialItems, margin, lowerGroups, specialItems_);
-    makeLabel(this,
-              QStringLiteral("Adding or removing a special item can skip a story step or leave the game stuck."),
+    makeLabel(this, fromCore(inv::specialWarning),
               {margin, lowerGroups + headerHeight + 60 + 5 * rowStep, groupWidth, 2 * headerHeight})
         ->setObjectName(QStringLiteral("specialNote"));
 

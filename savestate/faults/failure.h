@@ -53,8 +53,8 @@ enum class Fault {
     // Writing.
     WriteFailed,    // error, field (position); fields: those that may hold new values
     FlushFailed,    // error; fields as for WriteFailed
-    BackupFailed,   // error, or detail for a reason of our own
-    ReplaceFailed,  // error
+    BackupFailed,   // error, or detail for a reason of our own or the browser's
+    ReplaceFailed,  // error, or detail for a reason of the browser's
     ChangedOnDisk,
     EncodeFailed,   // detail
     FolderNotFlushed, // error: the file took its new name, which may not survive a crash

@@ -225,7 +225,7 @@ std::string describe(const Failure& f, const Naming& naming)
         return "The backup copy " + inQuotes(f.path) + " could not be written: " +
                (f.detail.empty() ? reasonFor(f.error) : f.detail) + ". Nothing was changed.";
     case Fault::ReplaceFailed:
-        return "Writing the file " + inQuotes(f.path) + " failed: " + reasonFor(f.error) +
+        return "Writing the file " + inQuotes(f.path) + " failed: " + (f.detail.empty() ? reasonFor(f.error) : f.detail) +
                ". Nothing was written; the file is as it was.";
     case Fault::ChangedOnDisk:
         return file(f) + " changed on disk while it was being written. Nothing was written; press the button again "

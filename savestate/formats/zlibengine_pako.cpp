@@ -24,20 +24,20 @@ EM_JS(int, velkarn_pako_open, (int deflating, int windowBits, int level), {
 });
 
 // Returns zlib's code; *used and *made say how much input it took and output it gave.
-EM_JS(int, velkarn_pako_run, (int handle, const void* in, int inLength, void* out, int outLength, int finish,
+EM_JS(int, velkarn_pako_run, (int handle, const void* input, int inLength, void* output, int outLength, int finish,
                               int* used, int* made), {
     var entry = Module.velkarnStreams[handle];
     var strm = entry.strm;
     strm.input = HEAPU8;
-    strm.next_in = in;
+    strm.next_in = input;
     strm.avail_in = inLength;
     strm.output = HEAPU8;
-    strm.next_out = out;
+    strm.next_out = output;
     strm.avail_out = outLength;
     var result = entry.deflating ? entry.pako.zlib_deflate.deflate(strm, finish ? 4 : 0)
                                  : entry.pako.zlib_inflate.inflate(strm, 0);
-    HEAP32[used >> 2] = strm.next_in - in;
-    HEAP32[made >> 2] = strm.next_out - out;
+    HEAP32[used >> 2] = strm.next_in - input;
+    HEAP32[made >> 2] = strm.next_out - output;
     return result;
 });
 

@@ -113,6 +113,16 @@ std::array<SaveField, 2> busyHints()
 
 bool looksBusy(std::span<const int> hintValues) { return hintValues[0] != 0 || hintValues[1] == 0xC3; }
 
+std::string slotText(std::uint8_t id)
+{
+    if (id == none)
+        return "(empty)";
+    if (const Item* item = byId(id))
+        return std::string(item->name);
+    constexpr char digits[] = "0123456789ABCDEF";
+    return std::string("Unknown (0x") + digits[id >> 4] + digits[id & 0xF] + ")";
+}
+
 std::string_view pocketLabel(Pocket pocket)
 {
     switch (pocket) {

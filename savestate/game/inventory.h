@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,5 +54,15 @@ struct Contents {
 // Labels for messages and screen readers: "Items", "Special Items", "Equipment"; "weapon".
 [[nodiscard]] std::string_view pocketLabel(Pocket pocket);
 [[nodiscard]] std::string_view gearLabel(Gear gear);
+
+// What a slot shows: the item's name, "(empty)", or "Unknown (0xE4)" for an ID the table
+// does not hold (kept as it is).
+[[nodiscard]] std::string slotText(std::uint8_t id);
+
+// The warnings every view of the inventory gives.
+inline constexpr std::string_view busyWarning =
+    "This state looks saved in a battle or with a menu open: the game may undo inventory changes when play resumes.";
+inline constexpr std::string_view specialWarning =
+    "Adding or removing a special item can skip a story step or leave the game stuck.";
 
 } // namespace velkarn::savestate::inventory
