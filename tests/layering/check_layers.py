@@ -17,6 +17,8 @@ ALLOWED = {
     "editors": {"presentation", "toolkit", "savestate"},
     "presentation": {"toolkit"},
     "toolkit": set(),
+    # The browser page's glue reaches the core and nothing else of ours.
+    "web": {"savestate"},
     # The core, from the bottom: what the game keeps; the failures; files; the formats; on
     # top the open-file model and its commands.
     "savestate/game": set(),

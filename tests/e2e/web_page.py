@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+"""The page in Debian's Chromium, headless, driven through chromium-driver.
+
+Opens states through the page's file input, reads the values shown, changes Coins,
+Mario's Attack and one piece of the inventory, saves, and checks the downloaded file
+against literal bytes at literal positions (the whole file for a bare state, the decoded
+stream for a compressed one, unpacked here with Python's own gzip and zlib). Then a refused
+file, a value out of range, the names a screen reader gets, the in-place save into the
+origin-private file system (staleness and backup included), and that the page asked the
+network for nothing after it loaded.
+"""
+import argparse
+import base64
+import functools
+import gzip
+import http.server
+import os
+import shutil
+import struct
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from typical_edit import COINS, ITEMS, MARIO, make_state  # noqa: E402  the suite's own ZSNES state
+
+SKIPPED = 77
+BOUND = 15.0
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "emulators")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def wait_for(what, test, bound=BOUND):
+    deadline = time.monotonic() + bound
+    while time.monotonic() < deadline:
+        result = test()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise Failure(f"timed out waiting for {what}")
+
+
+# Unpacking, independent of the program: each returns the stream the program edits.
+def unrzip(data):
+    check(data[:8] == b"#RZIPv\x01#", "not RZIP")
+    at, out = 20, b""
+    while at < len(data):
+        (length,) = struct.unpack_from("<I", data, at)
+        out += zlib.decompress(data[at + 4:at + 4 + length])
+        at += 4 + length
+    return out
+
+
+# Mesen 2's body: the zlib stream after its 9-byte lead (1, unpacked size, packed size), which
+# here starts at byte 187 of the file and runs to its end.
+MESEN_BODY = 187
+
+
+def unmesen(data):
+    check(data[MESEN_BODY] == 1, "no compressed body where Mesen 2 wrote it")
+    return zlib.decompress(data[MESEN_BODY + 9:])
+
+
+# Where 7F:F800 (Mario's block; Coins at +0xAF) lies in each decoded stream, as measured in
+# tests/fixtures/emulators/README.md.
+CASES = [
+    # name, file, kind shown, decode, 7F:F800 in the decoded stream
+    ("zsnes", None, "ZSNES", lambda d: d, MARIO - 1),
+    ("snes9x", "snes9x_sa1.000", "Snes9x (gzip)", gzip.decompress, 0x030397),
+    ("retroarch", "retroarch_bsnes115_sa1.state", "RetroArch (RZIP)", unrzip, 0x01FA94),
+    ("mesen2", "mesen2_sa1.mss", "Mesen 2", unmesen, 0x01FA44),
+]
+SUPER_HAMMER = 0x0E
+PICK_ME_UP = 0x66
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    handler = functools.partial(Quiet, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def start_browser():
+    try:
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+    except ImportError:
+        print("python3-selenium is not installed", file=sys.stderr)
+        sys.exit(SKIPPED)
+    if not (os.path.exists("/usr/bin/chromium") and os.path.exists("/usr/bin/chromedriver")):
+        print("chromium and chromium-driver are not installed", file=sys.stderr)
+        sys.exit(SKIPPED)
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    profile = tempfile.mkdtemp(prefix="velkarn-chromium-")
+    # --no-sandbox: CI runs as root. The rest keep Chromium from reaching for Google's hosts.
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--disable-dev-shm-usage", f"--user-data-dir={profile}", "--window-size=1200,900"):
+        options.add_argument(argument)
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    return driver, profile
+
+
+class Page:
+    def __init__(self, driver, url):
+        from selenium.webdriver.common.by import By
+        self.By = By
+        self.driver = driver
+        driver.get(url)
+        wait_for("the page to start", lambda: driver.execute_script("return document.body.dataset.ready"))
+
+    def element(self, css):
+        return self.driver.find_element(self.By.CSS_SELECTOR, css)
+
+    def text(self, css):
+        return self.element(css).text
+
+    def box(self, label):
+        """The input or select its label or aria-label names (what a screen reader gets is
+        checked on its own, as asking the accessibility tree of every box costs seconds)."""
+        element = self.driver.execute_script(
+            "return [...document.querySelectorAll('input, select')].find((e) =>"
+            " (e.labels.length ? e.labels[0].textContent : e.getAttribute('aria-label')) === arguments[0])", label)
+        if element is None:
+            raise Failure(f"no box named {label!r}")
+        return element
+
+    def downloads_to(self, folder):
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
+
+    def open(self, path):
+        # The same file input every browser has; cleared first so the same name opens again.
+        self.driver.execute_script("document.getElementById('file').value = ''")
+        self.element("#file").send_keys(path)
+
+    def retype(self, label, text):
+        box = self.box(label)
+        box.clear()
+        box.send_keys(text)
+
+    def choose(self, label, item):
+        from selenium.webdriver.support.ui import Select
+        Select(self.box(label)).select_by_visible_text(item)
+
+
+def downloaded(folder, name):
+    path = os.path.join(folder, name)
+    done = lambda: os.path.exists(path) and not any(f.endswith(".crdownload") for f in os.listdir(folder))
+    wait_for(f"{name} to download", done)
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def expected_stream(before, base):
+    stream = bytearray(before)
+    stream[base + 0xAF:base + 0xB1] = (1234).to_bytes(2, "little")  # Coins
+    stream[base + 6] = 77  # Mario's Attack
+    stream[base + 12] = SUPER_HAMMER  # Mario's weapon
+    return bytes(stream)
+
+
+def edit_each_kind(page, work):
+    for name, fixture, kind, decode, base in CASES:
+        if fixture is None:
+            state = os.path.join(work, "Game.zst")
+            make_state(state)
+        else:
+            state = os.path.join(work, fixture)
+            shutil.copyfile(os.path.join(FIXTURES, fixture), state)
+        with open(state, "rb") as f:
+            original = f.read()
+        folder = os.path.join(work, f"downloads-{name}")
+        os.mkdir(folder)
+        page.downloads_to(folder)
+        page.open(state)
+        shown_name = os.path.basename(state)
+        wait_for(f"{name}: the kind shown", lambda: page.text("#status") == f"{shown_name}: {kind}")
+        before = decode(original)
+        coins = int.from_bytes(before[base + 0xAF:base + 0xB1], "little", signed=True)
+        check(page.box("Coins").get_attribute("value") == str(coins), f"{name}: Coins shows {coins}")
+        check(page.box("Mario Attack").get_attribute("value") == str(before[base + 6]), f"{name}: Mario Attack")
+        if name == "zsnes":
+            check(coins == 999 and before[base + 6] == 20, "zsnes: the values the suite's state holds")
+        else:
+            check(coins == -21026 and before[base + 6] == 0x0F, f"{name}: the values the emulator stored")
+        page.retype("Coins", "1234")
+        page.retype("Mario Attack", "77")
+        page.choose("Mario weapon", "Super Hammer")
+        page.element("#save").click()
+        after = downloaded(folder, shown_name)
+        wait_for(f"{name}: Cheated!", lambda: "Cheated!" in page.text("#message"))
+        if fixture is None:
+            check(after == expected_stream(original, base), "zsnes: the file is the original with exactly the three edits")
+        else:
+            check(decode(after) == expected_stream(before, base), f"{name}: the decoded stream holds exactly the three edits")
+        if name == "mesen2":
+            check(after[:MESEN_BODY] == original[:MESEN_BODY], "mesen2: header and screenshot kept")
+        with open(state, "rb") as f:
+            check(f.read() == original, f"{name}: the file opened is untouched (the edit was downloaded)")
+        # Now the box shows what was written.
+        check(page.box("Coins").get_attribute("value") == "1234", f"{name}: Coins shows the written value")
+
+
+def refusals(page, work):
+    folder = os.path.join(work, "downloads-refused")
+    os.mkdir(folder)
+    page.downloads_to(folder)
+    notes = os.path.join(work, "notes.txt")
+    with open(notes, "wb") as f:
+        f.write(b"Mario's coins: lots\n" * 20)
+    page.open(notes)
+    wait_for("the refusal", lambda: "not a save state" in page.text("#message"))
+    check('"notes.txt"' in page.text("#message"), f"the refusal names the file as the user knows it: {page.text('#message')}")
+    check(not page.element("#editor").is_displayed(), "a refused file offers no Save")
+
+    state = os.path.join(work, "Range.zst")
+    make_state(state)
+    page.open(state)
+    wait_for("the ZSNES state", lambda: page.text("#status") == "Range.zst: ZSNES")
+    page.retype("Coins", "99999")
+    page.retype("Mario Attack", "5")
+    page.box("Mario Attack").send_keys("\n")  # Enter saves
+    wait_for("the range refusal", lambda: "Coins" in page.text("#message"))
+    check("99999" in page.text("#message") and "out of range" in page.text("#message"), page.text("#message"))
+    check(page.driver.switch_to.active_element == page.box("Coins"), "the box at fault has the focus")
+    time.sleep(0.5)
+    check(os.listdir(folder) == [], "nothing was downloaded")
+
+
+def accessible_names(page, work):
+    state = os.path.join(work, "Names.zst")
+    make_state(state)
+    page.open(state)
+    wait_for("the ZSNES state", lambda: page.text("#status") == "Names.zst: ZSNES")
+    for name in ("Coins", "Frog Coins", "Cookies Stored (Yoshi's Island)", "Mario Attack", "Geneo Aval HP",
+                 "Items slot 3", "Special Items slot 15", "Equipment slot 1", "Mario weapon", "ToadStool accessory"):
+        heard = page.box(name).accessible_name
+        check(heard == name, f"a screen reader hears {heard!r} for {name!r}")
+    check(page.box("Items slot 1").get_attribute("value") == str(0x60), "Items slot 1 holds the Mushroom")
+    check(page.element("#busyNote").is_displayed() is False, "a state on the field gives no battle warning")
+    # Everything is reachable with Tab, in the page's order.
+    focusable = page.driver.execute_script(
+        "return [...document.querySelectorAll('input, select, button')].filter(e => !e.disabled && e.offsetParent)"
+        ".every(e => e.tabIndex >= 0)")
+    check(focusable, "every control takes the focus with Tab")
+
+
+IN_PLACE = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  const { saveInPlace } = await import('./inplace.js');
+  const core = await (await import('./core.js')).default();
+  const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+  const root = await navigator.storage.getDirectory();
+  for await (const name of root.keys()) await root.removeEntry(name);
+  const file = await root.getFileHandle('Game.zst', { create: true });
+  const put = async (handle, data) => { const w = await handle.createWritable(); await w.write(data); await w.close(); };
+  const read = async (handle) => new Uint8Array(await (await handle.getFile()).arrayBuffer());
+  const text = (data) => {
+    let binary = '';
+    for (let at = 0; at < data.length; at += 8192) binary += String.fromCharCode(...data.subarray(at, at + 8192));
+    return btoa(binary);
+  };
+  await put(file, bytes);
+  const fields = core.layout().fields;
+  const coins = fields.findIndex((f) => f.key === 'coins');
+  const items = fields.findIndex((f) => f.label === 'Items slot 1');
+  const shown = core.openState('Game.zst', await read(file)).values;
+  const request = { texts: [[coins, '500']], pockets: [[0x66], null, null], worn: [], shown, backup: true };
+  const saved = await saveInPlace(core, file, request, root);
+  const afterSave = await read(file);
+  const backup = await read(await root.getFileHandle('Game.zst.bak'));
+  // Another program changes Coins behind the page; the next Save with the old view is refused.
+  const moved = afterSave.slice();
+  moved[%(coins)d] = 7; moved[%(coins)d + 1] = 0;
+  await put(file, moved);
+  const stale = await saveInPlace(core, file, { ...request, texts: [[coins, '600']], pockets: [null, null, null], backup: false }, root);
+  const afterStale = await read(file);
+  done({ ok: saved.ok, message: saved.message || '', file: text(afterSave), backup: text(backup),
+         staleOk: stale.ok, staleMessage: stale.message || '', afterStale: text(afterStale), items });
+})().catch((e) => done({ error: String(e) }));
+"""
+
+
+def in_place(page, work):
+    state = os.path.join(work, "InPlace.zst")
+    original = make_state(state)
+    script = IN_PLACE % {"coins": COINS[0] - 1}
+    result = page.driver.execute_async_script(script, base64.b64encode(original).decode())
+    check("error" not in result, f"in place: {result.get('error')}")
+    check(result["ok"], f"in place: saved ({result['message']})")
+    after = base64.b64decode(result["file"])
+    expected = bytearray(original)
+    expected[COINS[0] - 1:COINS[0] + 1] = (500).to_bytes(2, "little")
+    expected[ITEMS - 1] = PICK_ME_UP  # the Mushroom's slot takes the Pick Me Up; the rest stay empty
+    check(after == bytes(expected), "in place: exactly Coins and Items slot 1 changed")
+    check(base64.b64decode(result["backup"]) == original, "in place: the .bak holds the file as it was")
+    check(not result["staleOk"], "in place: a file changed behind the page is refused")
+    check("Coins" in result["staleMessage"], f"in place: the refusal names Coins: {result['staleMessage']}")
+    moved = bytearray(after)
+    moved[COINS[0] - 1:COINS[0] + 1] = (7).to_bytes(2, "little")
+    check(base64.b64decode(result["afterStale"]) == bytes(moved), "in place: the refused save wrote nothing")
+
+
+def no_requests_after_load(page, loaded):
+    now = page.driver.execute_script("return performance.getEntriesByType('resource').map(e => e.name)")
+    check(now == loaded, f"the page asked for more after loading: {sorted(set(now) - set(loaded))}")
+    origin = page.driver.execute_script("return location.origin")
+    check(all(name.startswith(origin) for name in loaded), f"every file comes from the page's own host: {loaded}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True, help="the folder scripts/web --build-only wrote")
+    args = parser.parse_args()
+    check(os.path.exists(os.path.join(args.page, "core.wasm")), f"no page in {args.page}")
+    server = serve(args.page)
+    driver, profile = start_browser()
+    work = tempfile.mkdtemp(prefix="velkarn-web-")
+    try:
+        page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/")
+        loaded = driver.execute_script("return performance.getEntriesByType('resource').map(e => e.name)")
+        edit_each_kind(page, work)
+        refusals(page, work)
+        accessible_names(page, work)
+        no_requests_after_load(page, loaded)
+        in_place(page, work)
+    except Failure as failure:
+        driver.save_screenshot(os.path.join(work, "failure.png"))
+        print(f"FAILED: {failure} (screenshot in {work})", file=sys.stderr)
+        return 1
+    finally:
+        driver.quit()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+    shutil.rmtree(work, ignore_errors=True)
+    print("the page opened, edited and saved every kind, refused what it must, and asked for nothing after loading")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
