@@ -262,6 +262,43 @@ def accessible_names(page, work):
     check(focusable, "every control takes the focus with Tab")
 
 
+# Every text the page shows, against the background it is drawn on: the pairs below 4.5:1.
+LOW_CONTRAST = """
+const channels = (c) => c.match(/[\\d.]+/g).map(Number);
+const luminance = (c) => {
+  const [r, g, b] = channels(c).slice(0, 3).map((v) => {
+    v /= 255;
+    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+};
+const background = (e) => {
+  for (; e; e = e.parentElement) {
+    const c = getComputedStyle(e).backgroundColor;
+    const v = channels(c);
+    if (v.length < 4 || v[3] > 0) return c;
+  }
+  return 'rgb(255, 255, 255)';
+};
+const texts = [...document.querySelectorAll('body *')].filter((e) => e.offsetParent !== null && !e.disabled &&
+  (['INPUT', 'SELECT', 'BUTTON'].includes(e.tagName) ||
+   [...e.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim())));
+return texts.map((e) => {
+  const [a, b] = [luminance(getComputedStyle(e).color), luminance(background(e))];
+  return [e.tagName + '#' + e.id, (e.value || e.textContent).trim().slice(0, 30), (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05)];
+}).filter((t) => t[2] < 4.5);
+"""
+
+
+def contrast(page):
+    for scheme in ("light", "dark"):
+        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                    {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        low = page.driver.execute_script(LOW_CONTRAST)
+        check(not low, f"{scheme}: text below 4.5:1 contrast: {low[:5]}")
+    page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+
 IN_PLACE = """
 const done = arguments[arguments.length - 1];
 (async () => {
@@ -340,6 +377,7 @@ def main():
         edit_each_kind(page, work)
         refusals(page, work)
         accessible_names(page, work)
+        contrast(page)
         no_requests_after_load(page, loaded)
         in_place(page, work)
     except Failure as failure:

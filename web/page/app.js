@@ -187,8 +187,9 @@ function resetChoices() {
 }
 
 async function open(file, handle) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
+  // From the file handed over (a drop, the file box) to its values shown.
   performance.mark('velkarn-open-start');
+  const bytes = new Uint8Array(await file.arrayBuffer());
   const answer = core.openState(file.name, bytes);
   say('');
   $('where').textContent = '';
