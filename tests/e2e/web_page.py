@@ -196,6 +196,10 @@ def edit_each_kind(page, work):
         coins = int.from_bytes(before[base + 0xAF:base + 0xB1], "little", signed=True)
         check(page.box("Coins").get_attribute("value") == str(coins), f"{name}: Coins shows {coins}")
         check(page.box("Mario Attack").get_attribute("value") == str(before[base + 6]), f"{name}: Mario Attack")
+        if name == "retroarch":
+            # bsnes fills work RAM with a pattern at power-on: IDs the item table does not hold.
+            shown = page.driver.execute_script("return arguments[0].selectedOptions[0].text", page.box("Items slot 1"))
+            check(shown == "Unknown (0xE4)", f"retroarch: an unknown ID is shown as such, not {shown!r}")
         if name == "zsnes":
             check(coins == 999 and before[base + 6] == 20, "zsnes: the values the suite's state holds")
         else:
@@ -255,6 +259,10 @@ def accessible_names(page, work):
         check(heard == name, f"a screen reader hears {heard!r} for {name!r}")
     check(page.box("Items slot 1").get_attribute("value") == str(0x60), "Items slot 1 holds the Mushroom")
     check(page.element("#busyNote").is_displayed() is False, "a state on the field gives no battle warning")
+    # Max HP/FP fills the boxes (the suite's state: Mario at 12 of 40 HP, FP 5 of 30); Save writes them.
+    page.element("#mario-max").send_keys("\n")  # as a keyboard user presses it
+    boxes = [page.box(n).get_attribute("value") for n in ("Mario HP", "Mario Available HP", "FP", "Available FP")]
+    check(boxes == ["40", "40", "99", "99"], f"Max HP/FP fills HP from the maximum and FP with 99: {boxes}")
     # Everything is reachable with Tab, in the page's order.
     focusable = page.driver.execute_script(
         "return [...document.querySelectorAll('input, select, button')].filter(e => !e.disabled && e.offsetParent)"
@@ -363,6 +371,20 @@ def no_requests_after_load(page, loaded):
     check(all(name.startswith(origin) for name in loaded), f"every file comes from the page's own host: {loaded}")
 
 
+def offline(page, server):
+    """Once loaded, the page comes back with its server gone: the service worker keeps it."""
+    wait_for("the service worker to take the page",
+             lambda: page.driver.execute_script("return navigator.serviceWorker.controller !== null"))
+    server.shutdown()
+    server.server_close()
+    page.driver.refresh()
+    wait_for("the page to start offline", lambda: page.driver.execute_script("return document.body.dataset.ready"))
+    state = os.path.join(tempfile.mkdtemp(prefix="velkarn-offline-"), "Offline.zst")
+    make_state(state)
+    page.open(state)
+    wait_for("the state offline", lambda: page.text("#status") == "Offline.zst: ZSNES")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True, help="the folder scripts/web --build-only wrote")
@@ -380,6 +402,7 @@ def main():
         contrast(page)
         no_requests_after_load(page, loaded)
         in_place(page, work)
+        offline(page, server)
     except Failure as failure:
         driver.save_screenshot(os.path.join(work, "failure.png"))
         print(f"FAILED: {failure} (screenshot in {work})", file=sys.stderr)
