@@ -3,7 +3,6 @@
 // are parsed here, at the edge; every sentence comes from the core.
 
 #include "savestate/faults/failure.h"
-#include "savestate/files/io.h"
 #include "savestate/formats/formats.h"
 #include "savestate/game/inventory.h"
 #include "savestate/game/names.h"
