@@ -24,7 +24,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from typical_edit import COINS, ITEMS, MARIO, make_state  # noqa: E402  the suite's own ZSNES state
+from typical_edit import BATTLE_HINT, COINS, ITEMS, MARIO, make_state, put  # noqa: E402  the suite's own ZSNES state
 
 SKIPPED = 77
 BOUND = 15.0
@@ -259,6 +259,16 @@ def accessible_names(page, work):
         check(heard == name, f"a screen reader hears {heard!r} for {name!r}")
     check(page.box("Items slot 1").get_attribute("value") == str(0x60), "Items slot 1 holds the Mushroom")
     check(page.element("#busyNote").is_displayed() is False, "a state on the field gives no battle warning")
+    battle = os.path.join(work, "Battle.zst")
+    data = bytearray(make_state(battle))
+    put(data, BATTLE_HINT, 1)
+    with open(battle, "wb") as f:
+        f.write(data)
+    page.open(battle)
+    wait_for("the warning for a state saved in a battle", lambda: page.element("#busyNote").is_displayed())
+    check(page.text("#busyNote").startswith("This state looks saved in a battle"), page.text("#busyNote"))
+    page.open(state)
+    wait_for("the state on the field again", lambda: not page.element("#busyNote").is_displayed())
     # Max HP/FP fills the boxes (the suite's state: Mario at 12 of 40 HP, FP 5 of 30); Save writes them.
     page.element("#mario-max").send_keys("\n")  # as a keyboard user presses it
     boxes = [page.box(n).get_attribute("value") for n in ("Mario HP", "Mario Available HP", "FP", "Available FP")]
