@@ -28,7 +28,7 @@ from typical_edit import BATTLE_HINT, COINS, ITEMS, MARIO, make_state, put  # no
 
 SKIPPED = 77
 BOUND = 15.0
-FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "emulators")
+FIXTURES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "emulators"))
 
 
 class Failure(Exception):
@@ -222,6 +222,28 @@ def edit_each_kind(page, work):
         check(page.box("Coins").get_attribute("value") == "1234", f"{name}: Coins shows the written value")
 
 
+# Every state an emulator wrote, as the page names its kind; each holds Coins -21026 (DE AD).
+KINDS = [
+    ("bsnes115_2021_2025_sa1.state", "bsnes"), ("bsnes115_fastppu_off_sa1.state", "bsnes"),
+    ("bsnes115_sa1.state", "bsnes"), ("bsnes115_v115release_sa1.state", "bsnes"),
+    ("bsnes_mercury_accuracy_sa1.state", "bsnes"), ("bsnes_mercury_balanced_sa1.state", "bsnes"),
+    ("bsnes_mercury_performance_sa1.state", "bsnes"), ("bsneshd_sa1.state", "bsnes"),
+    ("mesen2_sa1.mss", "Mesen 2"), ("retroarch_bsnes115_sa1.state", "RetroArch (RZIP)"),
+    ("retroarch_bsnes115_sa1_uncompressed.state", "RetroArch"),
+    ("retroarch_bsnes_balanced_sa1.state", "RetroArch (RZIP)"), ("retroarch_snes9x_sa1.state", "RetroArch (RZIP)"),
+    ("retroarch_snes9x_sa1_uncompressed.state", "RetroArch"), ("snes9x_sa1.000", "Snes9x (gzip)"),
+    ("snes9x_sa1.state", "Snes9x"), ("snes9x_sa1_noshot.000", "Snes9x (gzip)"),
+]
+
+
+def opens_every_kind(page):
+    for fixture, kind in KINDS:
+        page.open(os.path.join(FIXTURES, fixture))
+        wait_for(f"{fixture} as {kind}", lambda: page.text("#status") == f"{fixture}: {kind}")
+        check(page.box("Coins").get_attribute("value") == "-21026", f"{fixture}: Coins")
+        check(page.text("#message") == "", f"{fixture}: {page.text('#message')}")
+
+
 def refusals(page, work):
     folder = os.path.join(work, "downloads-refused")
     os.mkdir(folder)
@@ -407,6 +429,7 @@ def main():
         page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/")
         loaded = driver.execute_script("return performance.getEntriesByType('resource').map(e => e.name)")
         edit_each_kind(page, work)
+        opens_every_kind(page)
         refusals(page, work)
         accessible_names(page, work)
         contrast(page)
