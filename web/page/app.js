@@ -316,7 +316,7 @@ if (canWriteFiles) {
 }
 $('file').addEventListener('change', () => {
   const [file] = $('file').files;
-  if (file) open(file, null);
+  if (file) open(file, null).catch((error) => say(reasonOf(error)));
 });
 document.addEventListener('dragover', (event) => {
   event.preventDefault();
@@ -330,8 +330,8 @@ document.addEventListener('drop', async (event) => {
   if (!item || item.kind !== 'file') return;
   const file = item.getAsFile();
   const handle = item.getAsFileSystemHandle ? await item.getAsFileSystemHandle().catch(() => null) : null;
-  if (handle && handle.kind === 'file' && handle.createWritable) await openFromHandle(handle);
-  else if (file) await open(file, null);
+  const opened = handle && handle.kind === 'file' && handle.createWritable ? openFromHandle(handle) : file && open(file, null);
+  if (opened) await opened.catch((error) => say(reasonOf(error)));
 });
 $('editor').addEventListener('submit', (event) => {
   event.preventDefault();
