@@ -254,7 +254,7 @@ def refusals(page, work):
     page.open(notes)
     wait_for("the refusal", lambda: "not a save state" in page.text("#message"))
     check('"notes.txt"' in page.text("#message"), f"the refusal names the file as the user knows it: {page.text('#message')}")
-    check(not page.element("#editor").is_displayed(), "a refused file offers no Save")
+    check(not page.element("#save").is_displayed(), "a refused file offers no Save")
 
     state = os.path.join(work, "Range.zst")
     make_state(state)

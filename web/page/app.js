@@ -196,6 +196,7 @@ async function open(file, handle) {
   if (!answer.ok) {
     current = null;
     $('editor').hidden = true;
+    $('actions').hidden = true;
     $('status').textContent = answer.name;
     say(answer.message);
     performance.measure('velkarn-open', 'velkarn-open-start');
@@ -210,6 +211,7 @@ async function open(file, handle) {
   $('backupBox').hidden = !handle;
   $('status').textContent = `${answer.name}: ${answer.kind}`;
   $('editor').hidden = false;
+  $('actions').hidden = false;
   performance.measure('velkarn-open', 'velkarn-open-start');
 }
 
