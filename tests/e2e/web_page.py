@@ -151,9 +151,18 @@ class Page:
         self.element("#file").send_keys(path)
 
     def retype(self, label, text):
-        box = self.box(label)
-        box.clear()
-        box.send_keys(text)
+        """Puts text in the box as typing leaves it (typing each key through the driver costs
+        a third of a second a box; Enter is pressed for real where it matters)."""
+        self.driver.execute_script(
+            "arguments[0].focus(); arguments[0].value = arguments[1];"
+            " arguments[0].dispatchEvent(new Event('input', { bubbles: true }));", self.box(label), text)
+
+    def status(self):
+        """The status line, the message and Coins, in one call."""
+        return self.driver.execute_script(
+            "const coins = [...document.querySelectorAll('label')].find((l) => l.textContent === 'Coins');"
+            "return [document.getElementById('status').textContent, document.getElementById('message').textContent,"
+            " coins ? coins.control.value : null]")
 
     def choose(self, label, item):
         from selenium.webdriver.support.ui import Select
@@ -239,9 +248,8 @@ KINDS = [
 def opens_every_kind(page):
     for fixture, kind in KINDS:
         page.open(os.path.join(FIXTURES, fixture))
-        wait_for(f"{fixture} as {kind}", lambda: page.text("#status") == f"{fixture}: {kind}")
-        check(page.box("Coins").get_attribute("value") == "-21026", f"{fixture}: Coins")
-        check(page.text("#message") == "", f"{fixture}: {page.text('#message')}")
+        shown = wait_for(f"{fixture} as {kind}", lambda: (lambda s: s[0] == f"{fixture}: {kind}" and s)(page.status()))
+        check(shown[1:] == ["", "-21026"], f"{fixture}: message and Coins {shown[1:]}")
 
 
 def refusals(page, work):
