@@ -6,9 +6,10 @@
 #include <optional>
 #include <span>
 
-// The compression library under zlibstream: zlib itself on the desktop, pako in the browser
-// (Debian's node-pako, a port of zlib's own inflate and deflate, checksums and all). Both
-// answer as zlib's inflate() does, so the promises zlibstream makes hold for either.
+// The compression library under zlibstream: zlib itself on the desktop (zlibengine_zlib.cpp),
+// pako in the browser (web/src/zlibengine_pako.cpp: Debian's node-pako, a port of zlib's own
+// inflate and deflate, checksums and all). Both answer as zlib's inflate() does, so the
+// promises zlibstream makes hold for either.
 namespace velkarn::savestate::formats::engine {
 
 // How a compressed stream is wrapped: zlib's own header, or gzip's.

@@ -231,17 +231,12 @@ def edit_each_kind(page, work):
         check(page.box("Coins").get_attribute("value") == "1234", f"{name}: Coins shows the written value")
 
 
-# Every state an emulator wrote, as the page names its kind; each holds Coins -21026 (DE AD).
+# The other kinds the page opens, beside the four edited above, each as the page names it;
+# each holds Coins -21026 (DE AD). Every state an emulator wrote is read by web.formats too.
 KINDS = [
-    ("bsnes115_2021_2025_sa1.state", "bsnes"), ("bsnes115_fastppu_off_sa1.state", "bsnes"),
-    ("bsnes115_sa1.state", "bsnes"), ("bsnes115_v115release_sa1.state", "bsnes"),
-    ("bsnes_mercury_accuracy_sa1.state", "bsnes"), ("bsnes_mercury_balanced_sa1.state", "bsnes"),
-    ("bsnes_mercury_performance_sa1.state", "bsnes"), ("bsneshd_sa1.state", "bsnes"),
-    ("mesen2_sa1.mss", "Mesen 2"), ("retroarch_bsnes115_sa1.state", "RetroArch (RZIP)"),
+    ("snes9x_sa1.state", "Snes9x"), ("bsnes115_sa1.state", "bsnes"), ("bsnes_mercury_balanced_sa1.state", "bsnes"),
+    ("bsneshd_sa1.state", "bsnes"), ("retroarch_snes9x_sa1.state", "RetroArch (RZIP)"),
     ("retroarch_bsnes115_sa1_uncompressed.state", "RetroArch"),
-    ("retroarch_bsnes_balanced_sa1.state", "RetroArch (RZIP)"), ("retroarch_snes9x_sa1.state", "RetroArch (RZIP)"),
-    ("retroarch_snes9x_sa1_uncompressed.state", "RetroArch"), ("snes9x_sa1.000", "Snes9x (gzip)"),
-    ("snes9x_sa1.state", "Snes9x"), ("snes9x_sa1_noshot.000", "Snes9x (gzip)"),
 ]
 
 
@@ -274,8 +269,13 @@ def refusals(page, work):
     wait_for("the range refusal", lambda: "Coins" in page.text("#message"))
     check("99999" in page.text("#message") and "out of range" in page.text("#message"), page.text("#message"))
     check(page.driver.switch_to.active_element == page.box("Coins"), "the box at fault has the focus")
-    time.sleep(0.5)
-    check(os.listdir(folder) == [], "nothing was downloaded")
+    # Downloads arrive in order: once the corrected Save's file is there, a download from the
+    # refused one would be there too.
+    page.retype("Coins", "1234")
+    page.box("Coins").send_keys("\n")
+    after = downloaded(folder, "Range.zst")
+    check(sorted(os.listdir(folder)) == ["Range.zst"], f"the refused Save downloaded nothing: {os.listdir(folder)}")
+    check(after[COINS[0] - 1:COINS[0] + 1] == (1234).to_bytes(2, "little"), "the corrected Save wrote Coins")
 
 
 def accessible_names(page, work):
