@@ -20,34 +20,14 @@ import struct
 import sys
 import tempfile
 import threading
-import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from typical_edit import BATTLE_HINT, COINS, ITEMS, MARIO, make_state, put  # noqa: E402  the suite's own ZSNES state
+# The suite's own ZSNES state, and its way of waiting and failing.
+from typical_edit import BATTLE_HINT, COINS, ITEMS, MARIO, Failure, check, make_state, put, wait_for  # noqa: E402
 
 SKIPPED = 77
-BOUND = 15.0
 FIXTURES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "emulators"))
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-
-
-def wait_for(what, test, bound=BOUND):
-    deadline = time.monotonic() + bound
-    while time.monotonic() < deadline:
-        result = test()
-        if result:
-            return result
-        time.sleep(0.05)
-    raise Failure(f"timed out waiting for {what}")
 
 
 # Unpacking, independent of the program: each returns the stream the program edits.
