@@ -2,7 +2,7 @@
 // open-file model and saves through its one write path (in place where the browser allows,
 // else as a download).
 import loadCore from './core.js';
-import { saveInPlace, stateFolder, reasonOf, refusedByBrowser } from './inplace.js';
+import { saveInPlace, stateFolder, reasonOf } from './inplace.js';
 
 const core = await loadCore();
 const layout = core.layout();
@@ -202,7 +202,7 @@ async function open(file, handle) {
     performance.measure('velkarn-open', 'velkarn-open-start');
     return;
   }
-  current = { name: answer.name, bytes, handle, kind: answer.kind, emulator: answer.emulator, shown: [] };
+  current = { name: answer.name, bytes, handle, emulator: answer.emulator, shown: [] };
   resetChoices();
   fill(answer.values, false);
   $('busyNote').textContent = layout.busyWarning;

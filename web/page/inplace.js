@@ -50,7 +50,7 @@ export function reasonOf(error) {
 }
 
 // The browser, not the disk, would not let the page write there: Save downloads instead.
-export function refusedByBrowser(error) {
+function refusedByBrowser(error) {
   return error && ['NotAllowedError', 'SecurityError', 'NoModificationAllowedError'].includes(error.name);
 }
 

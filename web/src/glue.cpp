@@ -192,7 +192,6 @@ val layout()
         entry.set("group", page.group);
         entry.set("key", page.key);
         entry.set("writable", page.writable);
-        entry.set("width", page.field.width);
         if (page.pocket || page.gear) {
             const auto choices =
                 page.pocket ? offered([&](const inv::Item& item) { return inv::belongsIn(item, *page.pocket); })
@@ -248,7 +247,6 @@ val openState(const std::string& givenName, const val& bytes)
         result.set("message", text(*values.failure));
     result.set("kind", state.kind());
     result.set("emulator", emulatorOf(state.kind()));
-    result.set("compressed", state.compressed());
     result.set("busy", state.ok() && state.looksBusy());
     return result;
 }
