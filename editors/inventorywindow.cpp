@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include <algorithm>
-#include <functional>
 
 namespace velkarn::editors {
 
@@ -47,18 +45,6 @@ static_assert(rightGroup + equippedWidth + margin == InventoryWindow::widthTwips
 constexpr toolkit::TwipsRect editButton{rightGroup + equippedWidth - 1455, 7320, 1455, 375};
 
 QString fromCore(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The items a slot offers, by name: the pocket's, or what that character can wear there.
-std::vector<const inv::Item*> offered(const std::function<bool(const inv::Item&)>& fits)
-{
-    std::vector<const inv::Item*> list;
-    for (const inv::Item& item : inv::items()) {
-        if (fits(item))
-            list.push_back(&item);
-    }
-    std::sort(list.begin(), list.end(), [](const inv::Item* a, const inv::Item* b) { return a->name < b->name; });
-    return list;
-}
 
 QComboBox* makeSlot(QWidget* parent, const QString& name, const std::vector<const inv::Item*>& choices,
                     const toolkit::TwipsRect& rect)
@@ -127,7 +113,7 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
     const auto pocketGroup = [&](Pocket pocket, int left, int top, auto& boxes) {
         const QString label = fromCore(inv::pocketLabel(pocket));
         makeLabel(this, label, {left, top, groupWidth, headerHeight})->setObjectName(label + QStringLiteral(" label"));
-        const auto choices = offered([&](const inv::Item& item) { return inv::belongsIn(item, pocket); });
+        const auto choices = inv::offered(pocket);
         for (std::size_t slot = 0; slot < boxes.size(); ++slot) {
             const int column = static_cast<int>(slot % 3);
             const int row = static_cast<int>(slot / 3);
@@ -150,8 +136,7 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
         makeLabel(this, QLatin1String(entry.caption), {rightGroup, top + 30, gearLabelWidth, headerHeight});
         for (const Gear gear : inv::gears) {
             const auto g = static_cast<std::size_t>(gear);
-            const auto choices =
-                offered([&](const inv::Item& item) { return inv::canWear(item, entry.character, gear); });
+            const auto choices = inv::offered(entry.character, gear);
             worn_[static_cast<std::size_t>(entry.character)][g] = makeSlot(this,
                                    QString::fromStdString(savestate::nameOf(inv::gearField(entry.character, gear))),
                                    choices,

@@ -1,5 +1,7 @@
 #include "savestate/game/inventory.h"
 
+#include <algorithm>
+
 namespace velkarn::savestate::inventory {
 
 namespace {
@@ -112,6 +114,31 @@ std::array<SaveField, 2> busyHints()
 }
 
 bool looksBusy(std::span<const int> hintValues) { return hintValues[0] != 0 || hintValues[1] == 0xC3; }
+
+namespace {
+
+template <typename Fits> std::vector<const Item*> byName(Fits fits)
+{
+    std::vector<const Item*> list;
+    for (const Item& item : items()) {
+        if (fits(item))
+            list.push_back(&item);
+    }
+    std::sort(list.begin(), list.end(), [](const Item* a, const Item* b) { return a->name < b->name; });
+    return list;
+}
+
+} // namespace
+
+std::vector<const Item*> offered(Pocket pocket)
+{
+    return byName([&](const Item& item) { return belongsIn(item, pocket); });
+}
+
+std::vector<const Item*> offered(Character character, Gear gear)
+{
+    return byName([&](const Item& item) { return canWear(item, character, gear); });
+}
 
 std::string slotText(std::uint8_t id)
 {

@@ -23,6 +23,10 @@ inline constexpr std::array<Gear, 3> gears{Gear::Weapon, Gear::Armor, Gear::Acce
 [[nodiscard]] bool belongsIn(const Item& item, Pocket pocket);
 [[nodiscard]] bool canWear(const Item& item, Character character, Gear gear);
 
+// What a slot offers, by name: a pocket's items, or what a character can wear there.
+[[nodiscard]] std::vector<const Item*> offered(Pocket pocket);
+[[nodiscard]] std::vector<const Item*> offered(Character character, Gear gear);
+
 [[nodiscard]] std::size_t slotCount(Pocket pocket);
 // How many items the pocket takes beside what it keeps: 29 beside a Waste Basket, 30
 // without; 30 pieces of gear; 14 special items.

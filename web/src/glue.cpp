@@ -14,6 +14,7 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -94,33 +95,18 @@ std::optional<std::size_t> indexOf(const core::SaveField& field)
     return static_cast<std::size_t>(it - fields.begin());
 }
 
-val ids(const std::vector<std::uint8_t>& list)
+val ids(const std::vector<const inv::Item*>& items)
 {
     val array = val::array();
-    for (const std::uint8_t id : list)
-        array.call<void>("push", int{id});
+    for (const inv::Item* item : items)
+        array.call<void>("push", int{item->id});
     return array;
-}
-
-// Item IDs a slot offers, by name: a pocket's, or what a character can wear there.
-template <typename Fits> std::vector<std::uint8_t> offered(Fits fits)
-{
-    std::vector<const inv::Item*> list;
-    for (const inv::Item& item : inv::items()) {
-        if (fits(item))
-            list.push_back(&item);
-    }
-    std::sort(list.begin(), list.end(), [](const inv::Item* a, const inv::Item* b) { return a->name < b->name; });
-    std::vector<std::uint8_t> result;
-    for (const inv::Item* item : list)
-        result.push_back(item->id);
-    return result;
 }
 
 // A name the in-memory file system takes: the file's own, without any folder.
 std::string fileName(const std::string& given)
 {
-    std::string name = given.substr(given.find_last_of('/') == std::string::npos ? 0 : given.find_last_of('/') + 1);
+    std::string name = std::filesystem::path(given).filename().string();
     if (name.empty() || name == "." || name == "..")
         name = "state";
     return name;
@@ -193,10 +179,7 @@ val layout()
         entry.set("key", page.key);
         entry.set("writable", page.writable);
         if (page.pocket || page.gear) {
-            const auto choices =
-                page.pocket ? offered([&](const inv::Item& item) { return inv::belongsIn(item, *page.pocket); })
-                            : offered([&](const inv::Item& item) { return inv::canWear(item, *page.wearer, *page.gear); });
-            entry.set("choices", ids(choices));
+            entry.set("choices", ids(page.pocket ? inv::offered(*page.pocket) : inv::offered(*page.wearer, *page.gear)));
         }
         fields.call<void>("push", entry);
     }
