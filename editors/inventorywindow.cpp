@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QShortcut>
 
-
 namespace velkarn::editors {
 
 namespace {
