@@ -110,7 +110,7 @@ function build() {
     } else if (groups[field.group] && field.choices === undefined) {
       groups[field.group].append(numberField(index));
     } else if (field.group === 'worn') {
-      const name = field.label.slice(0, field.label.lastIndexOf(' '));
+      const name = field.wearer;
       if (!wearers[name]) {
         wearers[name] = document.createElement('div');
         wearers[name].className = 'wearer';
@@ -125,7 +125,7 @@ function build() {
       slot.className = 'slot';
       const number = document.createElement('span');
       number.setAttribute('aria-hidden', 'true');
-      number.textContent = field.label.slice(field.label.lastIndexOf(' ') + 1);
+      number.textContent = String(field.slot);
       slot.append(number, slotSelect(index));
       groups[field.group].append(slot);
     }

@@ -42,6 +42,7 @@ struct PageField {
     std::optional<inv::Pocket> pocket = {};
     std::optional<core::Character> wearer = {};
     std::optional<inv::Gear> gear = {};
+    std::size_t slot = 0; // a pocket's slot, from 1
 };
 
 const std::vector<PageField>& pageFields()
@@ -64,7 +65,8 @@ const std::vector<PageField>& pageFields()
         for (const inv::Pocket pocket : inv::pockets) {
             for (std::size_t slot = 0; slot < inv::slotCount(pocket); ++slot) {
                 const core::SaveField field = inv::slotField(pocket, slot);
-                all.push_back({field, core::nameOf(field), std::string(inv::pocketLabel(pocket)), {}, true, pocket});
+                all.push_back({field, core::nameOf(field), std::string(inv::pocketLabel(pocket)), {}, true, pocket,
+                               std::nullopt, std::nullopt, slot + 1});
             }
         }
         for (const core::CharacterInfo& character : core::party) {
@@ -178,8 +180,13 @@ val layout()
         entry.set("group", page.group);
         entry.set("key", page.key);
         entry.set("writable", page.writable);
-        if (page.pocket || page.gear) {
-            entry.set("choices", ids(page.pocket ? inv::offered(*page.pocket) : inv::offered(*page.wearer, *page.gear)));
+        if (page.pocket) {
+            entry.set("choices", ids(inv::offered(*page.pocket)));
+            entry.set("slot", page.slot);
+        }
+        if (page.gear) {
+            entry.set("choices", ids(inv::offered(*page.wearer, *page.gear)));
+            entry.set("wearer", std::string(core::infoOf(*page.wearer).name));
         }
         fields.call<void>("push", entry);
     }
