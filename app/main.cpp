@@ -1,4 +1,4 @@
-#include "mainwindow/commandline.h"
+#include "commandline/options.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/lastfilerecord.h"
 #include "toolkit/messageboxes.h"
@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
         // Jobs of the command line are done here, before any display is needed.
         QCoreApplication terminal(argc, argv);
         nameTheProgram();
-        const velkarn::mainwindow::Start start = velkarn::mainwindow::readCommandLine(QCoreApplication::arguments());
+        const velkarn::commandline::Start start = velkarn::commandline::readCommandLine(QCoreApplication::arguments());
         if (start.exitCode)
             return *start.exitCode;
         file = start.file;

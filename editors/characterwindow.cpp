@@ -2,8 +2,6 @@
 
 #include "presentation/gradient.h"
 #include "presentation/readablelabels.h"
-#include "savestate/openstate.h"
-#include "savestate/textform.h"
 #include "toolkit/font.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/paths.h"
@@ -13,7 +11,6 @@
 #include "toolkit/windowgeometry.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -37,10 +34,11 @@ constexpr toolkit::TwipsRect editButton{1800, 4200, 1455, 375};
 
 } // namespace
 
-CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool backup, toolkit::MessageBoxes& messages,
-                                 QWidget* returnTo)
-    : toolkit::PersistentCanvas(returnTo), entry_(entry), path_(std::move(path)), backup_(backup), messages_(messages),
-      returnTo_(returnTo), boxes_(*this, messages, savestate::Naming{savestate::Naming::Style::Window, entry.character})
+CharacterWindow::CharacterWindow(const CharacterEntry& entry, std::shared_ptr<savestate::EditSession> session,
+                                 toolkit::MessageBoxes& messages, QWidget* returnTo)
+    : toolkit::PersistentCanvas(returnTo), entry_(entry), session_(std::move(session)), messages_(messages),
+      returnTo_(returnTo), boxes_(*this, messages, savestate::Naming{savestate::Naming::Style::Window, entry.character},
+                                  savestate::SessionView::Reads::AllOrNothing)
 {
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -61,9 +59,7 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool
         label->setBuddy(edit);
         toolkit::place(*edit, {boxLeft, row.top, boxWidth, boxHeight});
         connect(edit, &QLineEdit::returnPressed, this, [this] { editIt(); });
-        // Experience is shown, never written.
-        const auto field = savestate::rowField(entry.character, row.row);
-        boxes_.bind({edit, field, row.row != savestate::Row::Experience});
+        boxes_.bind(edit, savestate::rowField(entry.character, row.row));
     }
     QLineEdit& experience = box(savestate::Row::Experience);
     experience.setReadOnly(true);
@@ -82,19 +78,17 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, QString path, bool
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { editIt(); });
     // Like Cancel in a dialog: typing not yet written goes with the window.
     connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && isVisible())
-            refresh();
-    });
 
     toolkit::setClientSize(*this, widthTwips, heightTwips);
     toolkit::centerOnScreen(*this);
     showFile();
 }
 
+CharacterWindow::~CharacterWindow() { session_->detach(boxes_); }
+
 QString CharacterWindow::labelText(const RowEntry& row) const
 {
-    return QString::fromStdString(savestate::rowLabel(entry_.character, row.row));
+    return toolkit::fromCore(savestate::rowLabel(entry_.character, row.row));
 }
 
 toolkit::ValueBox& CharacterWindow::box(savestate::Row row) const
@@ -107,27 +101,15 @@ void CharacterWindow::showFile()
     presentation::gradient::paintGradient(*this, entry_.colours);
     presentation::makeLabelsReadable(*this);
     // On failure the boxes stay empty rather than show numbers the file does not hold.
-    if (const auto failure = boxes_.fill(savestate::OpenState::open(toolkit::localPath(path_))))
+    if (const auto failure = session_->reopen(boxes_))
         messages_.show(this, toolkit::fromCore(savestate::describe(*failure, boxes_.naming())));
 }
 
-void CharacterWindow::refresh() { boxes_.refresh(savestate::OpenState::open(toolkit::localPath(path_))); }
-
-void CharacterWindow::editIt() { boxes_.writeChanged(toolkit::localPath(path_), backup_, QStringLiteral("Cheated!")); }
+void CharacterWindow::editIt() { boxes_.tell(session_->submitChanges(boxes_), QStringLiteral("Cheated!")); }
 
 void CharacterWindow::maxHpFp()
 {
-    using savestate::Row;
-    constexpr int fullFp = 99;
-    const auto field = [&](Row row) { return savestate::rowField(entry_.character, row); };
-    // HP takes the maximum the user saw, so the write rests on it too: a maximum that
-    // changed behind the window refuses the write.
-    savestate::Edit edit;
-    edit.values = {{field(Row::HP), boxes_.shown().at(field(Row::AvailableHP)).value_or(0)},
-                   {field(Row::PartyFP), fullFp},
-                   {field(Row::PartyAvailableFP), fullFp}};
-    edit.restsOn = {field(Row::AvailableHP)};
-    boxes_.write(toolkit::localPath(path_), edit, backup_, QStringLiteral("Cheated!"));
+    boxes_.tell(session_->maxHpFp(entry_.character, boxes_), QStringLiteral("Cheated!"));
 }
 
 void CharacterWindow::closeEvent(QCloseEvent* event)

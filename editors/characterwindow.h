@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QCloseEvent;
 
 namespace velkarn::toolkit {
@@ -17,17 +19,19 @@ class ValueBox;
 namespace velkarn::editors {
 
 // One party member's eleven fields. It is made anew at every opening and reads the file
-// then; the values live as text in its boxes, and the boxes remember what they showed.
+// then, through the edit session it shares with the other windows; the values live as
+// text in its boxes, and the session remembers what they showed.
 class CharacterWindow : public toolkit::PersistentCanvas {
     Q_OBJECT
 public:
     static constexpr int widthTwips = 3330;
     static constexpr int heightTwips = 4665;
 
-    // path and backup are the main window's current path and backup option; returnTo is
-    // shown again when this window closes.
-    CharacterWindow(const CharacterEntry& entry, QString path, bool backup, toolkit::MessageBoxes& messages,
-                    QWidget* returnTo);
+    // session is the main window's, of the current file; returnTo is shown again when this
+    // window closes.
+    CharacterWindow(const CharacterEntry& entry, std::shared_ptr<savestate::EditSession> session,
+                    toolkit::MessageBoxes& messages, QWidget* returnTo);
+    ~CharacterWindow() override;
 
     [[nodiscard]] QString labelText(const RowEntry& row) const;
 
@@ -40,14 +44,11 @@ private:
     void editIt();
     // HP to its maximum, and the party's FP and available FP to 99.
     void maxHpFp();
-    // Back from another program: what the file holds now, where the user has not typed.
-    void refresh();
 
     [[nodiscard]] toolkit::ValueBox& box(savestate::Row row) const;
 
     const CharacterEntry& entry_;
-    QString path_;
-    bool backup_;
+    std::shared_ptr<savestate::EditSession> session_;
     toolkit::MessageBoxes& messages_;
     QPointer<QWidget> returnTo_;
     FieldBoxes boxes_;

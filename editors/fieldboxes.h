@@ -1,14 +1,12 @@
 #pragma once
 
-#include "savestate/edit.h"
 #include "savestate/game/names.h"
-#include "savestate/openstate.h"
+#include "savestate/session.h"
 #include "writereport.h"
 
 #include <QString>
 
-#include <filesystem>
-#include <optional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -20,59 +18,44 @@ class ValueBox;
 
 namespace velkarn::editors {
 
-// A window's boxes, each bound to one field of the state, in the window's order, and what
-// the window showed in them. The main window's totals and a character window's rows go
-// through the same steps here.
-class FieldBoxes {
+// A window's boxes, each bound to one field of the state by its key, in the window's order:
+// the window's view of the edit session. The main window's totals and a character window's
+// rows go through the same steps here; what they mean is the session's to decide.
+class FieldBoxes : public savestate::SessionView {
 public:
-    struct Bound {
-        toolkit::ValueBox* box;
-        savestate::SaveField field;
-        bool writable = true; // a shown-only box is never written
-    };
-
-    // naming: how the window's messages call its fields.
-    FieldBoxes(QWidget& window, toolkit::MessageBoxes& messages, savestate::Naming naming)
-        : window_(window), messages_(messages), naming_(naming)
+    // naming: how the window's messages call its fields. unread: what a box shows where the
+    // file gave no value.
+    FieldBoxes(QWidget& window, toolkit::MessageBoxes& messages, savestate::Naming naming, Reads reads,
+               QString unread = {})
+        : window_(window), messages_(messages), naming_(naming), reads_(reads), unread_(std::move(unread))
     {
     }
 
-    void bind(Bound bound) { bound_.push_back(bound); }
+    void bind(toolkit::ValueBox* box, const savestate::SaveField& field);
     [[nodiscard]] std::vector<savestate::SaveField> fields() const;
     [[nodiscard]] toolkit::ValueBox& box(const savestate::SaveField& field) const;
-    [[nodiscard]] const savestate::Shown& shown() const { return shown_; }
     [[nodiscard]] const savestate::Naming& naming() const { return naming_; }
 
-    // Fills every box from the state; the failure when it could not be read.
-    [[nodiscard]] std::optional<savestate::Failure> fill(const savestate::OpenState& state);
-    // Fills each box that can be read and shows unread in the others, which then show no
-    // value from the file; the first failure, if any.
-    [[nodiscard]] std::optional<savestate::Failure> fillEach(const savestate::OpenState& state, const QString& unread);
-    // Back from another program: the file's values where the user has not typed; a box with
-    // typing keeps what it showed, so the next command still sees that the file moved under
-    // the user's change. Silent: a file that cannot be read now is told by the next command.
-    void refresh(const savestate::OpenState& state);
+    [[nodiscard]] Reads reads() const override { return reads_; }
+    [[nodiscard]] std::vector<savestate::Held> held() const override;
+    void display(const std::vector<savestate::ShownValue>& values) override;
 
-    // Save and Edit It!: writes the boxes the user changed, each parsed at the box.
-    struct Outcome {
-        Written written = Written::No;
-        std::optional<savestate::OpenState> now; // the file as the write left it, when it wrote
-    };
-    Outcome writeChanged(const std::filesystem::path& path, bool backup, const QString& done);
-    // Writes an edit of the window's own over what its boxes showed (Max HP/FP).
-    Outcome write(const std::filesystem::path& path, const savestate::Edit& edit, bool backup, const QString& done);
+    // Tells how a command went and puts the person back in the box it names.
+    Written tell(const savestate::Answer& answer, const QString& done);
 
 private:
-    [[nodiscard]] bool changed(const Bound& bound) const;
-    void showValue(const Bound& bound, int value);
-    Outcome finish(const savestate::Result<savestate::WriteOutcome>& outcome,
-                   const std::vector<savestate::SaveField>& written, const QString& done);
+    struct Bound {
+        toolkit::ValueBox* box;
+        savestate::SaveField field;
+        std::string key;
+    };
 
     QWidget& window_;
     toolkit::MessageBoxes& messages_;
     savestate::Naming naming_;
+    Reads reads_;
+    QString unread_;
     std::vector<Bound> bound_;
-    savestate::Shown shown_;
 };
 
 } // namespace velkarn::editors

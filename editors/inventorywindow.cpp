@@ -14,10 +14,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+
+#include <algorithm>
 
 namespace velkarn::editors {
 
@@ -43,7 +44,7 @@ constexpr int equippedWidth = gearLabelWidth + 3 * gearWidth + 2 * slotGap;
 static_assert(rightGroup + equippedWidth + margin == InventoryWindow::widthTwips);
 constexpr toolkit::TwipsRect editButton{rightGroup + equippedWidth - 1455, 7320, 1455, 375};
 
-QString fromCore(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+using toolkit::fromCore;
 
 QComboBox* makeSlot(QWidget* parent, const QString& name, const std::vector<const inv::Item*>& choices,
                     const toolkit::TwipsRect& rect)
@@ -91,9 +92,9 @@ void select(QComboBox* box, std::uint8_t id)
 
 } // namespace
 
-InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxes& messages, QWidget* returnTo)
-    : toolkit::PersistentCanvas(returnTo), path_(std::move(path)), backup_(backup), messages_(messages),
-      returnTo_(returnTo)
+InventoryWindow::InventoryWindow(std::shared_ptr<savestate::EditSession> session, toolkit::MessageBoxes& messages,
+                                 QWidget* returnTo)
+    : toolkit::PersistentCanvas(returnTo), session_(std::move(session)), messages_(messages), returnTo_(returnTo)
 {
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -109,21 +110,23 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
 
     // Pockets in slot order, three boxes a row, in the order a reader goes: Items, then
     // Equipment beside it, Special Items and the Equipped rows below.
-    const auto pocketGroup = [&](Pocket pocket, int left, int top, auto& boxes) {
+    const auto pocketGroup = [&](Pocket pocket, int left, int top) {
         const QString label = fromCore(inv::pocketLabel(pocket));
         makeLabel(this, label, {left, top, groupWidth, headerHeight})->setObjectName(label + QStringLiteral(" label"));
         const auto choices = inv::offered(pocket);
-        for (std::size_t slot = 0; slot < boxes.size(); ++slot) {
+        for (std::size_t slot = 0; slot < inv::slotCount(pocket); ++slot) {
             const int column = static_cast<int>(slot % 3);
             const int row = static_cast<int>(slot / 3);
-            boxes[slot] = makeSlot(this, QString::fromStdString(savestate::nameOf(inv::slotField(pocket, slot))), choices,
-                                   {left + column * (slotWidth + slotGap), top + headerHeight + 60 + row * rowStep,
-                                    slotWidth, slotHeight});
+            const savestate::SaveField field = inv::slotField(pocket, slot);
+            slots_.emplace_back(savestate::keyOf(field),
+                                makeSlot(this, fromCore(savestate::nameOf(field)), choices,
+                                         {left + column * (slotWidth + slotGap), top + headerHeight + 60 + row * rowStep,
+                                          slotWidth, slotHeight}));
         }
     };
-    pocketGroup(Pocket::Items, margin, topGroups, items_);
-    pocketGroup(Pocket::Equipment, rightGroup, topGroups, equipment_);
-    pocketGroup(Pocket::SpecialItems, margin, lowerGroups, specialItems_);
+    pocketGroup(Pocket::Items, margin, topGroups);
+    pocketGroup(Pocket::Equipment, rightGroup, topGroups);
+    pocketGroup(Pocket::SpecialItems, margin, lowerGroups);
     makeLabel(this, fromCore(inv::specialWarning),
               {margin, lowerGroups + headerHeight + 60 + 5 * rowStep, groupWidth, 2 * headerHeight})
         ->setObjectName(QStringLiteral("specialNote"));
@@ -134,13 +137,12 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
         const int top = lowerGroups + headerHeight + 60 + static_cast<int>(c) * rowStep;
         makeLabel(this, QLatin1String(entry.caption), {rightGroup, top + 30, gearLabelWidth, headerHeight});
         for (const Gear gear : inv::gears) {
-            const auto g = static_cast<std::size_t>(gear);
-            const auto choices = inv::offered(entry.character, gear);
-            worn_[static_cast<std::size_t>(entry.character)][g] = makeSlot(this,
-                                   QString::fromStdString(savestate::nameOf(inv::gearField(entry.character, gear))),
-                                   choices,
-                                   {rightGroup + gearLabelWidth + static_cast<int>(g) * (gearWidth + slotGap), top,
-                                    gearWidth, slotHeight});
+            const auto g = static_cast<int>(gear);
+            const savestate::SaveField field = inv::gearField(entry.character, gear);
+            slots_.emplace_back(savestate::keyOf(field),
+                                makeSlot(this, fromCore(savestate::nameOf(field)), inv::offered(entry.character, gear),
+                                         {rightGroup + gearLabelWidth + g * (gearWidth + slotGap), top, gearWidth,
+                                          slotHeight}));
         }
     }
 
@@ -151,137 +153,59 @@ InventoryWindow::InventoryWindow(QString path, bool backup, toolkit::MessageBoxe
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { editIt(); });
     // Like Cancel in a dialog: choices not yet written go with the window.
     connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
-    // Back from another program: what the file holds now, where the user has not chosen.
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive || !isVisible() || !read_)
-            return;
-        display(savestate::OpenState::open(toolkit::localPath(path_)), Choices::KeepAndRemember);
-    });
 
     toolkit::setClientSize(*this, widthTwips, heightTwips);
     toolkit::centerOnScreen(*this);
     showFile();
 }
 
-std::vector<QComboBox*> InventoryWindow::slotsOf(Pocket pocket) const
-{
-    switch (pocket) {
-    case Pocket::Items: return {items_.begin(), items_.end()};
-    case Pocket::SpecialItems: return {specialItems_.begin(), specialItems_.end()};
-    case Pocket::Equipment: return {equipment_.begin(), equipment_.end()};
-    }
-    return {};
-}
+InventoryWindow::~InventoryWindow() { session_->detach(*this); }
 
 void InventoryWindow::showFile()
 {
     presentation::gradient::paintGradient(*this, presentation::mainColours);
     presentation::makeLabelsReadable(*this);
-    const auto state = savestate::OpenState::open(toolkit::localPath(path_));
-    if (const auto contents = state.contents(); !contents) {
+    if (const auto failure = session_->reopen(*this)) {
         // The boxes stay empty and take no edit rather than show what the file does not hold.
-        for (QComboBox* box : findChildren<QComboBox*>())
-            box->setEnabled(false);
-        messages_.show(this, toolkit::fromCore(contents.error()));
+        messages_.show(this, toolkit::fromCore(savestate::describe(*failure)));
         return;
     }
     read_ = true;
-    display(state, Choices::Replace);
-    busy_->setVisible(state.looksBusy());
+    busy_->setVisible(session_->state().looksBusy());
 }
 
-std::uint8_t InventoryWindow::shownId(const savestate::SaveField& field) const
+std::vector<savestate::Held> InventoryWindow::held() const
 {
-    return static_cast<std::uint8_t>(shown_.at(field).value_or(inv::none));
+    std::vector<savestate::Held> held;
+    held.reserve(slots_.size());
+    for (const auto& [key, box] : slots_)
+        held.push_back({.key = key, .id = idOf(box)});
+    return held;
 }
 
-void InventoryWindow::display(const savestate::OpenState& state, Choices choices)
+void InventoryWindow::display(const std::vector<savestate::ShownValue>& values)
 {
-    const auto contents = state.contents();
-    if (!contents)
-        return;
-    const bool keep = choices != Choices::Replace;
-    for (const Pocket pocket : inv::pockets) {
-        const bool chosen = keep && pocketChanged(pocket);
-        const auto boxes = slotsOf(pocket);
-        for (std::size_t slot = 0; slot < boxes.size(); ++slot) {
-            const std::uint8_t id = contents.value().pocket(pocket)[slot];
-            if (chosen) {
-                if (choices == Choices::KeepAndForget)
-                    shown_.show(inv::slotField(pocket, slot), id);
-                continue;
-            }
-            select(boxes[slot], id);
-            // The Waste Basket stands in its slot as it is: never offered, never moved by hand.
-            boxes[slot]->setEnabled(id != inv::wasteBasket);
-            shown_.show(inv::slotField(pocket, slot), id);
-        }
-    }
-    for (const savestate::CharacterInfo& character : savestate::party) {
-        for (const Gear gear : inv::gears) {
-            QComboBox* box = wornBox(character.character, gear);
-            const savestate::SaveField field = inv::gearField(character.character, gear);
-            const std::uint8_t id = contents.value().wears(character.character, gear);
-            if (keep && idOf(box) != shownId(field)) {
-                if (choices == Choices::KeepAndForget)
-                    shown_.show(field, id);
-                continue;
-            }
-            select(box, id);
-            shown_.show(field, id);
-        }
-    }
-}
-
-QComboBox* InventoryWindow::wornBox(savestate::Character character, Gear gear) const
-{
-    return worn_[static_cast<std::size_t>(character)][static_cast<std::size_t>(gear)];
-}
-
-bool InventoryWindow::pocketChanged(Pocket pocket) const
-{
-    const auto boxes = slotsOf(pocket);
-    for (std::size_t slot = 0; slot < boxes.size(); ++slot) {
-        if (idOf(boxes[slot]) != shownId(inv::slotField(pocket, slot)))
-            return true;
-    }
-    return false;
-}
-
-savestate::Edit InventoryWindow::changes() const
-{
-    savestate::Edit edit;
-    for (const Pocket pocket : inv::pockets) {
-        if (!pocketChanged(pocket))
+    for (const auto& [key, value] : values) {
+        const auto slot = std::find_if(slots_.begin(), slots_.end(), [&](const auto& s) { return s.first == key; });
+        if (slot == slots_.end())
             continue;
-        std::vector<std::uint8_t> wanted;
-        for (const QComboBox* box : slotsOf(pocket)) {
-            if (idOf(box) != inv::none && idOf(box) != inv::wasteBasket)
-                wanted.push_back(idOf(box));
+        QComboBox* box = slot->second;
+        if (!value) {
+            box->setEnabled(false);
+            continue;
         }
-        edit.pocket(pocket) = wanted;
+        const auto id = static_cast<std::uint8_t>(*value);
+        select(box, id);
+        // The Waste Basket stands in its slot as it is: never offered, never moved by hand.
+        box->setEnabled(id != inv::wasteBasket || !savestate::byKey(key)->pocket);
     }
-    for (const savestate::CharacterInfo& character : savestate::party) {
-        for (const Gear gear : inv::gears) {
-            const std::uint8_t id = idOf(wornBox(character.character, gear));
-            if (id != shownId(inv::gearField(character.character, gear)))
-                edit.worn.push_back({character.character, gear, id});
-        }
-    }
-    return edit;
 }
 
 void InventoryWindow::editIt()
 {
     if (!read_)
         return;
-    const auto outcome =
-        savestate::OpenState::write(toolkit::localPath(path_), changes(), shown_, backup_);
-    // The slots the user did not change show what the file holds: after a refusal because
-    // it changed, the next press writes the choices knowingly.
-    if (outcome)
-        display(outcome.value().now, outcome.value().stale() ? Choices::KeepAndForget : Choices::Replace);
-    tellOutcome(*this, messages_, outcome, savestate::Naming{}, QStringLiteral("Cheated!"));
+    tellOutcome(*this, messages_, session_->submitChanges(*this), savestate::Naming{}, QStringLiteral("Cheated!"));
 }
 
 void InventoryWindow::closeEvent(QCloseEvent* event)

@@ -5,20 +5,19 @@
 
 namespace velkarn::editors {
 
-Written tellOutcome(QWidget& window, toolkit::MessageBoxes& messages,
-                    const savestate::Result<savestate::WriteOutcome>& outcome, const savestate::Naming& naming,
-                    const QString& done)
+Written tellOutcome(QWidget& window, toolkit::MessageBoxes& messages, const savestate::Answer& answer,
+                    const savestate::Naming& naming, const QString& done)
 {
-    if (!outcome) {
-        messages.show(&window, toolkit::fromCore(outcome.error(naming)));
+    if (answer.failure) {
+        messages.show(&window, toolkit::fromCore(savestate::describe(*answer.failure, naming)));
         return Written::No;
     }
-    if (outcome.value().stale()) {
-        messages.show(&window, toolkit::fromCore(savestate::driftMessage(outcome.value().drifted, naming)));
+    if (answer.stale()) {
+        messages.show(&window, toolkit::fromCore(savestate::driftMessage(answer.drifted, naming)));
         return Written::No;
     }
-    if (outcome.value().warning) {
-        messages.show(&window, toolkit::fromCore(savestate::describe(*outcome.value().warning, naming)));
+    if (answer.warning) {
+        messages.show(&window, toolkit::fromCore(savestate::describe(*answer.warning, naming)));
         return Written::WithWarning;
     }
     if (!done.isEmpty())

@@ -1,18 +1,17 @@
 #include "fileguard.h"
 
 #include "toolkit/messageboxes.h"
-#include "toolkit/openfiledialog.h"
+#include "savestate/session.h"
 
 namespace velkarn::mainwindow {
 
-std::optional<QString> currentFileOrTell(QWidget* window, const toolkit::OpenFileDialog& dialog,
-                                         toolkit::MessageBoxes& messages)
+bool currentFileOrTell(QWidget* window, const savestate::EditSession& session, toolkit::MessageBoxes& messages)
 {
-    if (dialog.fileName().isEmpty()) {
+    if (!session.hasFile()) {
         messages.show(window, QStringLiteral("Load a file first!"));
-        return std::nullopt;
+        return false;
     }
-    return dialog.fileName();
+    return true;
 }
 
 } // namespace velkarn::mainwindow

@@ -1,7 +1,8 @@
 #include "filemenu.h"
 
 #include "savestate/faults/failure.h"
-#include "savestate/restore.h"
+#include "savestate/files/wholefile.h"
+#include "savestate/session.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/paths.h"
 
@@ -61,24 +62,29 @@ void RecentMenu::choose(const QString& path)
     open_(path);
 }
 
-bool hasBackup(const QString& path)
+namespace {
+
+QString backupOf(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo(path + QStringLiteral(".bak")).isFile();
+    return toolkit::pathText(savestate::backupPath(toolkit::localPath(path)));
 }
 
-std::optional<savestate::OpenState> restoreBackupAsked(QWidget& window, toolkit::MessageBoxes& messages,
-                                                       const QString& path, const savestate::Bytes& shown)
+} // namespace
+
+bool hasBackup(const QString& path) { return !path.isEmpty() && QFileInfo(backupOf(path)).isFile(); }
+
+bool restoreBackupAsked(QWidget& window, toolkit::MessageBoxes& messages, savestate::EditSession& session)
 {
-    const QDateTime made = QFileInfo(path + QStringLiteral(".bak")).lastModified();
+    const QDateTime made = QFileInfo(backupOf(toolkit::pathText(session.path()))).lastModified();
     if (!messages.ask(&window, QStringLiteral("Put back the copy made at %1? The current file becomes the backup.")
                                    .arg(made.toString(QStringLiteral("yyyy-MM-dd HH:mm")))))
-        return std::nullopt;
-    auto restored = savestate::restoreBackup(toolkit::localPath(path), shown);
+        return false;
+    // Every window shows what the file holds now: the backup's values, or, after a refusal,
+    // whatever it held instead.
+    const auto restored = session.restoreBackup();
     if (!restored.ok())
         messages.show(&window, toolkit::fromCore(restored.error()));
-    // Every box shows what the file holds now: the backup's values, or, after a refusal,
-    // whatever it held instead.
-    return std::move(restored.now);
+    return restored.now.has_value();
 }
 
 } // namespace velkarn::mainwindow

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "recentfiles.h"
-#include "savestate/files/bytesource.h"
-#include "savestate/openstate.h"
 
 #include <QObject>
 #include <QString>
@@ -14,6 +12,10 @@
 class QAction;
 class QMenu;
 class QWidget;
+
+namespace velkarn::savestate {
+class EditSession;
+}
 
 namespace velkarn::toolkit {
 class MessageBoxes;
@@ -48,10 +50,9 @@ private:
 // Whether the current file has a ".bak" to put back.
 [[nodiscard]] bool hasBackup(const QString& path);
 
-// The File menu's Restore Backup: asks, then swaps the file and its ".bak", refused when the
-// file no longer holds shown, the bytes the window last read. The state to show afterwards,
-// when the file's content is not what the window shows any more.
-[[nodiscard]] std::optional<savestate::OpenState> restoreBackupAsked(QWidget& window, toolkit::MessageBoxes& messages,
-                                                                     const QString& path, const savestate::Bytes& shown);
+// The File menu's Restore Backup: asks, then has the session swap the file and its ".bak"
+// (refused when the file no longer holds what the session last read or wrote). Whether the
+// file's content changed, so that the windows now show something else.
+bool restoreBackupAsked(QWidget& window, toolkit::MessageBoxes& messages, savestate::EditSession& session);
 
 } // namespace velkarn::mainwindow

@@ -17,6 +17,7 @@
 #include "toolkit/messageboxes.h"
 #include "toolkit/paths.h"
 #include "toolkit/persistentcanvas.h"
+#include "toolkit/returnwatch.h"
 #include "toolkit/twips.h"
 #include "toolkit/valuebox.h"
 #include "toolkit/windowgeometry.h"
@@ -65,7 +66,7 @@ constexpr std::array<TotalRow, 3> totalRows{{
     {"Label3", {120, 840, 1095, 375}, "Text4", {1320, 840, 1335, 285}, PartyField::CookiesStored},
 }};
 
-QString textOf(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString textOf(std::string_view text) { return toolkit::fromCore(text); }
 
 QString labelOf(PartyField field)
 {
@@ -122,7 +123,9 @@ private:
 MainWindow::MainWindow(toolkit::MessageBoxes& messages, toolkit::FilePrompt& prompt, QString recordFolder,
                        const QString& file, const QString& settingsFolder)
     : messages_(messages), openDialog_(prompt), record_(std::move(recordFolder)), commandLineFile_(file),
-      settingsFolder_(settingsFolder), totals_(std::make_unique<editors::FieldBoxes>(*this, messages, savestate::Naming{}))
+      settingsFolder_(settingsFolder), session_(std::make_shared<savestate::EditSession>()),
+      totals_(std::make_unique<editors::FieldBoxes>(*this, messages, savestate::Naming{},
+                                                    savestate::SessionView::Reads::EachField, QStringLiteral("0")))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velkarn by Zorvin"));
@@ -135,14 +138,22 @@ MainWindow::MainWindow(toolkit::MessageBoxes& messages, toolkit::FilePrompt& pro
     canvas_->resize(toolkit::pixels(widthTwips), toolkit::pixels(heightTwips));
     toolkit::centerOnScreen(*this);
     setAcceptDrops(true);
+    session_->attach(*totals_);
     showStartFile();
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && isVisible() && takesCommands())
-            rereadTotals();
+    // Back from another program, one read shows every window of the file what it holds now,
+    // where the user has not typed.
+    returnWatch_ = new toolkit::ReturnWatch(this);
+    connect(returnWatch_, &toolkit::ReturnWatch::cameBack, this, [this] {
+        if (takesCommands())
+            session_->refresh();
     });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { session_->detach(*totals_); }
+
+QString MainWindow::currentPath() const { return toolkit::pathText(session_->path()); }
+
+void MainWindow::setReturnGrace(int milliseconds) { returnWatch_->setGrace(milliseconds); }
 
 void MainWindow::buildControls()
 {
@@ -163,7 +174,7 @@ void MainWindow::buildControls()
         label->setBuddy(box);
         toolkit::place(*box, row.boxRect);
         connect(box, &QLineEdit::returnPressed, this, [this] { save(); });
-        totals_->bind({box, savestate::partyField(row.field)});
+        totals_->bind(box, savestate::partyField(row.field));
     }
 
     pathBox_ = new QLineEdit(canvas_);
@@ -191,11 +202,12 @@ void MainWindow::buildMenus()
     fileMenu->setObjectName(QStringLiteral("menufile"));
     QAction* about = fileMenu->addAction(QStringLiteral("&About"), this, [this] { showAbout(); });
     about->setObjectName(QStringLiteral("menufileAbout"));
-    // The action toggles its own check mark, and the mark is the option: no handler needed.
+    // The action toggles its own check mark, and the mark is the session's choice.
     backupAction_ = fileMenu->addAction(QStringLiteral("&Backup"));
     backupAction_->setObjectName(QStringLiteral("menufilebackup"));
     backupAction_->setCheckable(true);
     backupAction_->setChecked(false);
+    connect(backupAction_, &QAction::toggled, this, [this](bool on) { session_->setBackup(on); });
     fileMenu->addSeparator();
     QMenu* recentMenu = fileMenu->addMenu(QStringLiteral("Open &Recent"));
     recentMenu->setObjectName(QStringLiteral("menufilerecent"));
@@ -235,18 +247,9 @@ void MainWindow::restoreBackup()
     updateRestoreAction();
     if (!takesCommands() || !restoreAction_->isEnabled())
         return;
-    if (const auto now = restoreBackupAsked(*this, messages_, currentPath(), shownBytes_.value_or(savestate::Bytes{})))
-        showState(*now);
+    if (restoreBackupAsked(*this, messages_, *session_))
+        describeCurrentFile(session_->failureFor(*totals_));
     updateRestoreAction();
-}
-
-void MainWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    // Back from a character window or About, which may have written the file.
-    if (everShown_ && takesCommands())
-        rereadTotals();
-    everShown_ = true;
 }
 
 void MainWindow::showStartFile()
@@ -255,29 +258,23 @@ void MainWindow::showStartFile()
     // A file named on the command line wins over the remembered one, so Save can never
     // reach a file the user did not name.
     const bool named = !commandLineFile_.isEmpty();
-    openDialog_.setFileName(named ? commandLineFile_ : record_.read());
-    pathBox_->setText(openDialog_.fileName());
+    const QString path = named ? commandLineFile_ : record_.read();
+    pathBox_->setText(path);
     if (named)
         recent_->add(commandLineFile_);
+    const auto fault = showFile(path);
     updateRestoreAction();
-    const auto fault = showTotals();
     presentation::gradient::paintGradient(*canvas_, presentation::mainColours);
     presentation::makeLabelsReadable(*canvas_);
     if (named && fault)
         messages_.show(this, toolkit::fromCore(savestate::describe(*fault)));
 }
 
-std::optional<savestate::Failure> MainWindow::showTotals()
-{
-    return showState(savestate::OpenState::open(toolkit::localPath(currentPath())));
-}
-
-std::optional<savestate::Failure> MainWindow::showState(const savestate::OpenState& state)
+std::optional<savestate::Failure> MainWindow::showFile(const QString& path)
 {
     // Startup and Load skip what fails: a total that cannot be read shows 0, and its box
     // shows no value from the file.
-    auto fault = totals_->fillEach(state, QStringLiteral("0"));
-    shownBytes_ = state.bytes();
+    auto fault = session_->load(toolkit::localPath(path), {}, totals_.get());
     describeCurrentFile(fault);
     return fault;
 }
@@ -297,14 +294,14 @@ void MainWindow::describeCurrentFile(const std::optional<savestate::Failure>& fa
 
 void MainWindow::makeCurrent(const QString& path)
 {
-    openDialog_.setFileName(path);
     pathBox_->setText(path);
     recent_->add(path);
+    const auto fault = showFile(path);
     updateRestoreAction();
     // Like startup, Load shows 0 for what it cannot read without a word; but a file that is
     // there and holds another emulator's state or damage is worth telling, or its zeros
     // would pass for the game's.
-    if (const auto fault = showTotals(); fault && savestate::refusedByContent(fault->kind))
+    if (fault && savestate::refusedByContent(fault->kind))
         messages_.show(this, toolkit::fromCore(savestate::describe(*fault)));
 }
 
@@ -324,13 +321,6 @@ void MainWindow::dropEvent(QDropEvent* event)
     makeCurrent(QFileInfo(urls.first().toLocalFile()).absoluteFilePath());
 }
 
-void MainWindow::rereadTotals()
-{
-    const auto state = savestate::OpenState::open(toolkit::localPath(currentPath()));
-    totals_->refresh(state);
-    shownBytes_ = state.bytes();
-}
-
 bool MainWindow::takesCommands() const { return !shrinking_; }
 
 void MainWindow::load()
@@ -342,25 +332,19 @@ void MainWindow::load()
     const QList<toolkit::Shortcut> folders = existingStateFolders();
     openDialog_.setShortcuts(folders);
     openDialog_.setStartFolder(folders.isEmpty() ? QString() : folders.first().folder);
+    // A cancel leaves the current file, which Load reads again.
+    openDialog_.setFileName(currentPath());
     openDialog_.showOpen(this);
     makeCurrent(openDialog_.fileName());
 }
 
-std::optional<QString> MainWindow::fileForCommand()
-{
-    if (!takesCommands())
-        return std::nullopt;
-    return currentFileOrTell(this, openDialog_, messages_);
-}
+bool MainWindow::fileForCommand() { return takesCommands() && currentFileOrTell(this, *session_, messages_); }
 
 void MainWindow::save()
 {
-    const auto path = fileForCommand();
-    if (!path)
+    if (!fileForCommand())
         return;
-    const auto outcome = totals_->writeChanged(toolkit::localPath(*path), backupOption(), QString());
-    if (outcome.now)
-        shownBytes_ = outcome.now->bytes();
+    totals_->tell(session_->submitChanges(*totals_), QString());
     updateRestoreAction();
 }
 
@@ -381,21 +365,19 @@ void MainWindow::exit()
 
 void MainWindow::openInventory()
 {
-    const auto path = fileForCommand();
-    if (!path)
+    if (!fileForCommand())
         return;
     hide();
-    auto* window = new editors::InventoryWindow(*path, backupOption(), messages_, this);
+    auto* window = new editors::InventoryWindow(session_, messages_, this);
     window->show();
 }
 
 void MainWindow::openCharacter(const editors::CharacterEntry& entry)
 {
-    const auto path = fileForCommand();
-    if (!path)
+    if (!fileForCommand())
         return;
     hide();
-    auto* window = new editors::CharacterWindow(entry, *path, backupOption(), messages_, this);
+    auto* window = new editors::CharacterWindow(entry, session_, messages_, this);
     window->show();
 }
 

@@ -2,8 +2,7 @@
 
 #include "lastfilerecord.h"
 #include "savestate/faults/failure.h"
-#include "savestate/files/bytesource.h"
-#include "savestate/openstate.h"
+#include "savestate/session.h"
 #include "toolkit/openfiledialog.h"
 
 #include <QMainWindow>
@@ -18,7 +17,6 @@ class QDragEnterEvent;
 class QDropEvent;
 class QLineEdit;
 class QMenu;
-class QShowEvent;
 
 namespace velkarn::editors {
 struct CharacterEntry;
@@ -28,6 +26,7 @@ class FieldBoxes;
 namespace velkarn::toolkit {
 class MessageBoxes;
 class PersistentCanvas;
+class ReturnWatch;
 } // namespace velkarn::toolkit
 
 namespace velkarn::mainwindow {
@@ -51,8 +50,13 @@ public:
                const QString& file = {}, const QString& settingsFolder = {});
     ~MainWindow() override;
 
-    [[nodiscard]] QString currentPath() const { return openDialog_.fileName(); }
+    [[nodiscard]] QString currentPath() const;
     [[nodiscard]] bool backupOption() const;
+    // The edit session of the current file, which every window of it shares.
+    [[nodiscard]] savestate::EditSession& session() const { return *session_; }
+    // How long after one of the program's windows opens or closes an activation is not the
+    // person coming back from another program; tests set 0.
+    void setReturnGrace(int milliseconds);
 
     // Shrinks the window step by step, then closes it.
     void shrinkAndClose(QWidget* window, qint16 speed);
@@ -67,7 +71,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -89,18 +92,14 @@ private:
 
     // False once the close has begun: the animation lets events run, not commands.
     [[nodiscard]] bool takesCommands() const;
-    // The file a command works on, or nothing: the window takes no commands, or no file is
-    // current (the user is told).
-    [[nodiscard]] std::optional<QString> fileForCommand();
-    // Reads the current file once and shows it; why it could not be read, or nothing.
-    std::optional<savestate::Failure> showTotals();
-    // Shows a state a command already read. Why it could not be read, or nothing.
-    std::optional<savestate::Failure> showState(const savestate::OpenState& state);
+    // Whether a command may work on the current file: the window takes commands and a file
+    // is current (else the user is told).
+    [[nodiscard]] bool fileForCommand();
+    // Makes the file current and reads it once; why it could not be read, or nothing.
+    std::optional<savestate::Failure> showFile(const QString& path);
     void makeCurrent(const QString& path);
     // Tells which file Save writes, and why it could not be read when it could not.
     void describeCurrentFile(const std::optional<savestate::Failure>& fault);
-    // Back from another program: show what the file holds now where the user has not typed.
-    void rereadTotals();
 
     toolkit::MessageBoxes& messages_;
     toolkit::OpenFileDialog openDialog_;
@@ -111,11 +110,12 @@ private:
     QAction* restoreAction_ = nullptr;
     QString commandLineFile_;
     QString settingsFolder_;
+    // Shared with the windows opened on it, which may outlive this window's members as its
+    // children.
+    std::shared_ptr<savestate::EditSession> session_;
     std::unique_ptr<editors::FieldBoxes> totals_; // Text1, Text2, Text4: coins, frog coins, cookies
     RecentMenu* recent_ = nullptr;
-    // The whole file as the totals show it: Restore Backup swaps only a file that still holds it.
-    std::optional<savestate::Bytes> shownBytes_;
-    bool everShown_ = false;
+    toolkit::ReturnWatch* returnWatch_ = nullptr;
     int closeStepDelay_ = 16;
     bool queried_ = false;   // the close has recorded the file
     bool shrinking_ = false; // the close has begun: no more commands

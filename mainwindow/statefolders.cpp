@@ -1,5 +1,7 @@
 #include "statefolders.h"
 
+#include "toolkit/paths.h"
+
 #include "savestate/formats/formats.h"
 
 #include <QDir>
@@ -20,7 +22,7 @@ QList<toolkit::Shortcut> existingStateFolders()
     for (const auto& emulator : savestate::formats::emulators())
         folders.insert(folders.end(), emulator.folders.begin(), emulator.folders.end());
     std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.preference < b.preference; });
-    const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); };
+    const auto text = [](std::string_view s) { return toolkit::fromCore(s); };
     QList<toolkit::Shortcut> existing;
     for (const auto& folder : folders) {
         const QString base = folder.under == savestate::formats::StateFolder::Under::Config ? config : home;

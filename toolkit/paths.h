@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace velkarn::toolkit {
 
@@ -15,6 +16,16 @@ namespace velkarn::toolkit {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-[[nodiscard]] inline QString fromCore(const std::string& text) { return QString::fromLocal8Bit(text); }
+// And back: a path the core holds, as the dialog would give it.
+[[nodiscard]] inline QString pathText(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// The core's texts are UTF-8 (a path in a message among them, as Linux names files).
+[[nodiscard]] inline QString fromCore(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace velkarn::toolkit

@@ -2,7 +2,7 @@
 // and a piece of gear, show again. A refused command leaves the file byte for byte; a write
 // that went through reopens with exactly the values set and every other field as before.
 #include "fuzz/fuzzsupport.h"
-#include "mainwindow/scriptcommands.h"
+#include "commandline/scriptcommands.h"
 #include "savestate/edit.h"
 #include "savestate/game/inventory.h"
 #include "savestate/game/names.h"
@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace velkarn::savestate;
-    namespace script = velkarn::mainwindow::script;
+    namespace script = velkarn::commandline::script;
     using velkarn::fuzz::require;
     const auto path = velkarn::fuzz::scratch() / "slot";
     const Bytes before(data, data + size);

@@ -12,8 +12,10 @@ import tempfile
 # Each folder and the folders it may include from. A folder named here may include from
 # every folder below it in the tree too ("savestate" reaches savestate/formats).
 ALLOWED = {
-    "app": {"mainwindow", "toolkit"},
+    "app": {"mainwindow", "commandline", "toolkit"},
     "mainwindow": {"editors", "presentation", "toolkit", "savestate"},
+    # The command line: the core, and the toolkit's path helpers.
+    "commandline": {"savestate", "toolkit/paths.h"},
     "editors": {"presentation", "toolkit", "savestate"},
     "presentation": {"toolkit"},
     "toolkit": set(),
@@ -40,10 +42,13 @@ def unit_of(relative):
     return best
 
 
-def may_use(source, target):
+def may_use(source, target, target_file=None):
+    """A link may name a folder, or one file of a folder (the command line takes only the
+    toolkit's path helpers)."""
     if target == source:
         return True
-    return any(target == allowed or target.startswith(allowed + "/") for allowed in ALLOWED[source])
+    return any(target == allowed or target.startswith(allowed + "/") or target_file == allowed
+               for allowed in ALLOWED[source])
 
 
 def resolve(root, including, header):
@@ -78,7 +83,7 @@ def violations(root):
                         found.append("%s includes \"%s\", which is no file of ours" % (shown, header))
                         continue
                     target = unit_of(target_file)
-                    if target is not None and not may_use(source, target):
+                    if target is not None and not may_use(source, target, target_file):
                         found.append("%s includes \"%s\" (%s): %s may not use %s"
                                      % (shown, header, target_file, source, target))
     return found
@@ -86,8 +91,9 @@ def violations(root):
 
 def self_test():
     """The check itself must catch a toolkit header reaching up into the main window, Qt in
-    the core and a format reaching up to the open-file model by a relative include, and
-    pass a format's relative include of its neighbour."""
+    the core, a format reaching up to the open-file model by a relative include and the
+    command line reaching a toolkit file it may not use, and pass a format's relative
+    include of its neighbour and the command line's of the path helpers."""
     files = {
         "mainwindow/mainwindow.h": "#pragma once\n",
         "toolkit/bad.h": '#pragma once\n#include "mainwindow/mainwindow.h"\n',
@@ -97,6 +103,10 @@ def self_test():
         "savestate/formats/bad.cpp": '#include "format.h"\n#include "../openstate.h"\n',
         "savestate/game/fieldmap.h": "#pragma once\n",
         "savestate/formats/good.cpp": '#include "format.h"\n#include "savestate/game/fieldmap.h"\n',
+        "toolkit/paths.h": "#pragma once\n",
+        "toolkit/twips.h": "#pragma once\n",
+        "commandline/good.cpp": '#include "toolkit/paths.h"\n',
+        "commandline/bad.cpp": '#include "toolkit/twips.h"\n',
     }
     with tempfile.TemporaryDirectory() as root:
         for name, text in files.items():
@@ -104,7 +114,8 @@ def self_test():
             with open(os.path.join(root, name), "w") as f:
                 f.write(text)
         found = violations(root)
-        return len(found) == 3 and any("savestate/formats/bad.cpp" in line for line in found)
+        return len(found) == 4 and any("savestate/formats/bad.cpp" in line for line in found) and \
+            any("commandline/bad.cpp" in line for line in found)
 
 
 def main():

@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "options.h"
 
 #include "savestate/faults/failure.h"
 #include "savestate/game/names.h"
@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-namespace velkarn::mainwindow {
+namespace velkarn::commandline {
 
 namespace {
 
@@ -22,10 +22,10 @@ QString fieldList()
     QStringList perCharacter;
     QStringList characters;
     for (const savestate::CharacterInfo& character : savestate::party)
-        characters << QString::fromLatin1(character.commandName.data(), static_cast<qsizetype>(character.commandName.size()));
+        characters << toolkit::fromCore(character.commandName);
     const QString first = characters.first() + QLatin1Char('.');
     for (const auto& named : savestate::commandLineFields()) {
-        const QString name = QString::fromStdString(named.name);
+        const QString name = toolkit::fromCore(named.name);
         if (!name.contains(QLatin1Char('.')))
             party << name;
         else if (name.startsWith(first))
@@ -109,4 +109,4 @@ Start readCommandLine(const QStringList& arguments)
     return {std::nullopt, file};
 }
 
-} // namespace velkarn::mainwindow
+} // namespace velkarn::commandline

@@ -1,6 +1,6 @@
 // The command line's work without windows: every field shown as a table and as JSON, fields
 // set with the windows' rules, and each refusal with its exit code and the file untouched.
-#include "mainwindow/scriptcommands.h"
+#include "commandline/scriptcommands.h"
 #include "savestate/files/wholefile.h"
 #include "support/emulatorfiles.h"
 #include "support/statefile.h"
@@ -11,7 +11,7 @@
 namespace {
 
 using namespace velkarn::savestate;
-namespace script = velkarn::mainwindow::script;
+namespace script = velkarn::commandline::script;
 using Json = nlohmann::ordered_json;
 using namespace velkarn::testing;
 namespace fs = std::filesystem;

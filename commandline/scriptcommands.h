@@ -10,7 +10,7 @@
 
 // The command line's work, without windows: show every field, or set some. Names and
 // values are parsed here, into the typed edit the windows make too.
-namespace velkarn::mainwindow::script {
+namespace velkarn::commandline::script {
 
 struct Output {
     int code = 0;
@@ -30,4 +30,4 @@ struct Output {
 [[nodiscard]] Output set(const std::filesystem::path& path,
                          const std::vector<std::pair<std::string, std::string>>& assignments, bool backup);
 
-} // namespace velkarn::mainwindow::script
+} // namespace velkarn::commandline::script

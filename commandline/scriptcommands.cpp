@@ -1,8 +1,10 @@
 #include "scriptcommands.h"
 
+#include "savestate/game/keys.h"
 #include "savestate/game/names.h"
 #include "savestate/game/party.h"
 #include "savestate/openstate.h"
+#include "savestate/session.h"
 #include "savestate/textform.h"
 
 #include <nlohmann/json.hpp>
@@ -13,7 +15,7 @@
 #include <cstdio>
 #include <optional>
 
-namespace velkarn::mainwindow::script {
+namespace velkarn::commandline::script {
 
 namespace {
 
@@ -23,12 +25,6 @@ using core::Failure;
 using core::Fault;
 
 const core::Naming commandLine{core::Naming::Style::CommandLine};
-
-constexpr std::array<std::pair<const char*, inv::Pocket>, 3> pocketNames{{
-    {"items", inv::Pocket::Items},
-    {"special-items", inv::Pocket::SpecialItems},
-    {"equipment", inv::Pocket::Equipment},
-}};
 
 std::string gearName(inv::Gear gear) { return std::string(inv::gearLabel(gear)); }
 
@@ -84,8 +80,8 @@ nlohmann::ordered_json asJson(const core::OpenState& state, const inv::Contents&
     nlohmann::ordered_json json;
     for (const core::PartyInfo& info : core::partyInfo)
         json[std::string(info.commandName)] = state.read(core::partyField(info.field)).value();
-    for (const auto& [name, pocket] : pocketNames)
-        json[name] = itemList(contents.pocket(pocket));
+    for (const inv::Pocket pocket : inv::pockets)
+        json[std::string(core::pocketKey(pocket))] = itemList(contents.pocket(pocket));
     for (const core::CharacterInfo& character : core::party) {
         nlohmann::ordered_json fields;
         for (const core::RowInfo& row : core::rowInfo) {
@@ -125,8 +121,9 @@ std::string asTable(const core::OpenState& state, const inv::Contents& contents)
         out += "\n";
     }
     out += '\n';
-    for (const auto& [name, pocket] : pocketNames)
-        out += padded(name, gearWidth, false) + joined(itemList(contents.pocket(pocket))) + "\n";
+    for (const inv::Pocket pocket : inv::pockets)
+        out += padded(std::string(core::pocketKey(pocket)), gearWidth, false) + joined(itemList(contents.pocket(pocket))) +
+               "\n";
     for (const core::CharacterInfo& character : core::party) {
         for (const inv::Gear gear : inv::gears) {
             const std::uint8_t id = contents.wears(character.character, gear);
@@ -184,10 +181,10 @@ Output show(const std::filesystem::path& path, bool json)
 Output set(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& assignments,
            bool backup)
 {
-    const auto& names = core::commandLineFields();
+    // Usage errors are decided here, before the file is opened; the rest is the session's, as
+    // for every window.
     std::vector<std::string> seen;
-    core::Edit edit;
-    std::optional<Failure> badValue;
+    core::Submission submission;
     for (const auto& assignment : assignments) {
         // Named, not bound: Clang before 16 does not let a lambda capture a structured binding.
         const std::string& name = assignment.first;
@@ -196,9 +193,9 @@ Output set(const std::filesystem::path& path, const std::vector<std::pair<std::s
             return failed(Failure{.kind = Fault::SetTwice, .detail = name});
         seen.push_back(name);
         // A pocket: exactly these items, in this order.
-        const auto pocket =
-            std::find_if(pocketNames.begin(), pocketNames.end(), [&](const auto& p) { return name == p.first; });
-        if (pocket != pocketNames.end()) {
+        const auto pocket = std::find_if(inv::pockets.begin(), inv::pockets.end(),
+                                         [&](inv::Pocket p) { return name == core::pocketKey(p); });
+        if (pocket != inv::pockets.end()) {
             std::vector<std::uint8_t> ids;
             std::size_t from = 0;
             while (!trimmed(text).empty() && from <= text.size()) {
@@ -210,54 +207,39 @@ Output set(const std::filesystem::path& path, const std::vector<std::pair<std::s
                 ids.push_back(*id);
                 from = comma + 1;
             }
-            edit.pocket(pocket->second) = ids;
+            submission.pockets.emplace_back(*pocket, std::move(ids));
             continue;
         }
+        const core::KeyedField* keyed = core::byKey(name);
         // A piece of gear: "mario.weapon=Hammer", "none" to take it off.
-        const auto dot = name.find('.');
-        const auto character = std::find_if(core::party.begin(), core::party.end(), [&](const core::CharacterInfo& c) {
-            return dot != std::string::npos && name.substr(0, dot) == c.commandName;
-        });
-        const auto gear = std::find_if(inv::gears.begin(), inv::gears.end(), [&](inv::Gear g) {
-            return dot != std::string::npos && name.substr(dot + 1) == gearName(g);
-        });
-        if (character != core::party.end() && gear != inv::gears.end()) {
+        if (keyed && keyed->kind == core::KeyedField::Kind::Gear) {
             const std::string item = trimmed(text);
             const inv::Item* piece = inv::byName(item);
             if (!piece && !inv::sameName(item, "none"))
                 return failed(Failure{.kind = Fault::UnknownItem, .detail = item});
-            edit.worn.push_back({character->character, *gear, piece ? piece->id : inv::none});
+            submission.gear.emplace_back(name, piece ? piece->id : inv::none);
             continue;
         }
-        const auto found =
-            std::find_if(names.begin(), names.end(), [&](const core::NamedField& n) { return n.name == name; });
-        if (found == names.end())
+        if (!keyed || keyed->kind != core::KeyedField::Kind::Number)
             return failed(Failure{.kind = Fault::NoSuchField, .detail = name});
-        if (!found->writable)
-            return failed(Failure{.kind = Fault::ShownOnly, .field = found->field});
-        auto value = core::parse(text, found->field);
-        if (!value) {
-            if (!badValue)
-                badValue = value.failure();
-            continue;
-        }
-        edit.values.push_back({found->field, value.value()});
+        if (!keyed->writable)
+            return failed(Failure{.kind = Fault::ShownOnly, .field = keyed->field});
+        submission.texts.emplace_back(name, text);
     }
-    // A file fault is the news before a mistyped value: one open says which it is.
-    if (badValue) {
-        const core::OpenState state = core::OpenState::open(path);
-        return failed(state.ok() ? *badValue : *state.refusal());
-    }
-    const auto fields = shownFields();
-    const auto outcome = core::OpenState::write(path, edit, core::Shown::asFound(fields), backup);
-    if (!outcome)
-        return failed(outcome.failure());
-    if (outcome.value().stale())
-        return {core::exitcode::writeFailed, {}, core::driftMessage(outcome.value().drifted, commandLine) + "\n"};
+    // Nothing was shown before the write; every field --show prints must fit the state.
+    for (const core::SaveField& field : shownFields())
+        submission.showing.push_back(core::keyOf(field));
+    core::EditSession session(path);
+    session.setBackup(backup);
+    const core::Answer answer = session.submit(submission);
+    if (answer.failure)
+        return failed(*answer.failure);
+    if (answer.stale())
+        return {core::exitcode::writeFailed, {}, core::driftMessage(answer.drifted, commandLine) + "\n"};
     Output output;
-    if (outcome.value().warning)
-        output.err = core::describe(*outcome.value().warning, commandLine) + "\n";
+    if (answer.warning)
+        output.err = core::describe(*answer.warning, commandLine) + "\n";
     return output;
 }
 
-} // namespace velkarn::mainwindow::script
+} // namespace velkarn::commandline::script

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace velkarn::mainwindow {
+namespace velkarn::commandline {
 
 // What the command line asks of a start: an exit code when it was a job done without
 // windows (--help, --version, --show, --set, a usage error), otherwise the file to open
@@ -18,4 +18,4 @@ struct Start {
 // Needs a QCoreApplication, and no display.
 [[nodiscard]] Start readCommandLine(const QStringList& arguments);
 
-} // namespace velkarn::mainwindow
+} // namespace velkarn::commandline

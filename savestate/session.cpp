@@ -1,0 +1,364 @@
+#include "savestate/session.h"
+
+#include "savestate/textform.h"
+
+#include <algorithm>
+#include <array>
+
+namespace velkarn::savestate {
+
+namespace {
+
+bool contains(const std::vector<std::string>& keys, const std::string& key)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+std::vector<SaveField> fieldsOf(const std::vector<std::string>& keys)
+{
+    std::vector<SaveField> fields;
+    for (const std::string& key : keys) {
+        if (const KeyedField* keyed = byKey(key))
+            fields.push_back(keyed->field);
+    }
+    return fields;
+}
+
+std::vector<std::string> keysOf(const std::vector<Held>& held)
+{
+    std::vector<std::string> keys;
+    keys.reserve(held.size());
+    for (const Held& one : held)
+        keys.push_back(one.key);
+    return keys;
+}
+
+// A box the person is put back in: only one whose text the command took.
+std::optional<std::string> focusFor(const Failure& failure, const std::vector<std::string>& typedKeys)
+{
+    if (!failure.field)
+        return std::nullopt;
+    const std::string key = keyOf(*failure.field);
+    if (key.empty() || !contains(typedKeys, key))
+        return std::nullopt;
+    return key;
+}
+
+constexpr int fullFp = 99;
+
+} // namespace
+
+EditSession::EditSession(std::filesystem::path path, std::string chosen)
+    : path_(std::move(path)), chosen_(std::move(chosen))
+{
+}
+
+void EditSession::attach(SessionView& view)
+{
+    if (std::find(views_.begin(), views_.end(), &view) == views_.end())
+        views_.push_back(&view);
+}
+
+void EditSession::detach(SessionView& view) { std::erase(views_, &view); }
+
+std::optional<Failure> EditSession::load(std::filesystem::path path, std::string chosen, SessionView* asking)
+{
+    path_ = std::move(path);
+    chosen_ = std::move(chosen);
+    state_ = path_.empty() ? OpenState() : OpenState::open(path_);
+    shown_ = Shown{};
+    filled_.reset();
+    std::optional<Failure> failure;
+    for (SessionView* view : views_) {
+        auto seen = showIn(*view, Keep::Nothing);
+        if (view == asking)
+            failure = std::move(seen);
+    }
+    return failure;
+}
+
+std::optional<Failure> EditSession::reopen(SessionView& opening)
+{
+    attach(opening);
+    state_ = path_.empty() ? OpenState() : OpenState::open(path_);
+    filled_.reset();
+    auto failure = showIn(opening, Keep::Nothing);
+    showInOthers(&opening, Keep::Remember);
+    return failure;
+}
+
+void EditSession::refresh()
+{
+    if (path_.empty())
+        return;
+    state_ = OpenState::open(path_);
+    showInOthers(nullptr, Keep::Remember);
+}
+
+bool EditSession::changed(const Held& held) const
+{
+    const KeyedField* keyed = byKey(held.key);
+    if (!keyed)
+        return false;
+    const std::optional<int> shown = shown_.at(keyed->field);
+    if (keyed->kind == KeyedField::Kind::Number)
+        return shown ? held.text != format(*shown) : held.typed;
+    return held.id != shown.value_or(inventory::none);
+}
+
+std::optional<Failure> EditSession::showIn(SessionView& view, Keep keep)
+{
+    const std::vector<Held> held = view.held();
+    // A pocket is one change: one of its slots changed keeps every slot of it.
+    std::array<bool, inventory::pockets.size()> pocketChanged{};
+    for (const Held& one : held) {
+        const KeyedField* keyed = byKey(one.key);
+        if (keyed && keyed->pocket && changed(one))
+            pocketChanged[static_cast<std::size_t>(*keyed->pocket)] = true;
+    }
+
+    std::optional<Failure> failure = state_.refusal();
+    std::vector<std::optional<int>> read(held.size());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const KeyedField* keyed = byKey(held[i].key);
+        if (!keyed)
+            continue;
+        auto value = state_.read(keyed->field);
+        if (value)
+            read[i] = value.value();
+        else if (!failure)
+            failure = value.failure();
+    }
+    // Catching up with a file that cannot be read now changes nothing: the next command tells.
+    if (keep != Keep::Nothing && failure)
+        return failure;
+    const bool none = view.reads() == SessionView::Reads::AllOrNothing && failure;
+
+    std::vector<ShownValue> values;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const KeyedField* keyed = byKey(held[i].key);
+        if (!keyed)
+            continue;
+        const std::optional<int> value = none ? std::nullopt : read[i];
+        if (keep != Keep::Nothing) {
+            const bool kept = keyed->pocket ? pocketChanged[static_cast<std::size_t>(*keyed->pocket)] : changed(held[i]);
+            if (kept) {
+                if (keep == Keep::Forget)
+                    shown_.show(keyed->field, value);
+                continue;
+            }
+        }
+        shown_.show(keyed->field, value);
+        values.emplace_back(held[i].key, value);
+    }
+    view.display(values);
+    return failure;
+}
+
+void EditSession::showInOthers(const SessionView* except, Keep keep)
+{
+    // A view may leave while another shows: walk a copy.
+    const std::vector<SessionView*> views = views_;
+    for (SessionView* view : views) {
+        if (view != except)
+            (void)showIn(*view, keep);
+    }
+}
+
+Shown EditSession::shownFor(const std::vector<std::string>& keys) const
+{
+    Shown shown;
+    for (const SaveField& field : fieldsOf(keys))
+        shown.show(field, shown_.at(field));
+    return shown;
+}
+
+Submission EditSession::changes(const SessionView& view) const
+{
+    Submission submission;
+    const std::vector<Held> held = view.held();
+    submission.showing = keysOf(held);
+    std::array<bool, inventory::pockets.size()> pocketChanged{};
+    for (const Held& one : held) {
+        const KeyedField* keyed = byKey(one.key);
+        if (!keyed || !changed(one))
+            continue;
+        switch (keyed->kind) {
+        case KeyedField::Kind::Number:
+            if (keyed->writable)
+                submission.texts.emplace_back(one.key, one.text);
+            break;
+        case KeyedField::Kind::Slot: pocketChanged[static_cast<std::size_t>(*keyed->pocket)] = true; break;
+        case KeyedField::Kind::Gear: submission.gear.emplace_back(one.key, one.id); break;
+        }
+    }
+    for (const inventory::Pocket pocket : inventory::pockets) {
+        if (!pocketChanged[static_cast<std::size_t>(pocket)])
+            continue;
+        std::vector<std::uint8_t> wanted;
+        for (const Held& one : held) {
+            const KeyedField* keyed = byKey(one.key);
+            if (keyed && keyed->pocket == pocket && one.id != inventory::none && one.id != inventory::wasteBasket)
+                wanted.push_back(one.id);
+        }
+        submission.pockets.emplace_back(pocket, std::move(wanted));
+    }
+    if (filled_) {
+        const bool standing = std::all_of(filled_->texts.begin(), filled_->texts.end(), [&](const auto& fill) {
+            return std::any_of(held.begin(), held.end(),
+                               [&](const Held& one) { return one.key == fill.first && one.text == fill.second; });
+        });
+        if (standing)
+            submission.restsOn.push_back(keyOf(characterField(filled_->character, CharacterField::AvailableHP)));
+    }
+    return submission;
+}
+
+Answer EditSession::submit(const Submission& submission, SessionView* from)
+{
+    Answer answer;
+    Edit edit;
+    std::vector<std::string> typedKeys;
+    std::vector<std::string> writtenKeys;
+    std::optional<Failure> mistyped;
+    for (const auto& [key, text] : submission.texts) {
+        const KeyedField* keyed = byKey(key);
+        if (!keyed || keyed->kind != KeyedField::Kind::Number) {
+            answer.failure = Failure{.kind = Fault::NoSuchField, .detail = key};
+            return answer;
+        }
+        if (!keyed->writable) {
+            answer.failure = Failure{.kind = Fault::ShownOnly, .field = keyed->field};
+            return answer;
+        }
+        typedKeys.push_back(key);
+        auto value = parse(text, keyed->field);
+        if (!value) {
+            if (!mistyped)
+                mistyped = value.failure();
+            continue;
+        }
+        edit.values.push_back({keyed->field, value.value()});
+        writtenKeys.push_back(key);
+    }
+    const std::vector<SaveField> showing = fieldsOf(submission.showing);
+    if (mistyped) {
+        // A file that cannot take the fields shown is the news before a box left wrong
+        // because of it: one open says which it is.
+        const Status fits = OpenState::open(path_).holdsAll(showing);
+        answer.failure = fits ? *mistyped : fits.failure();
+        answer.focus = focusFor(*answer.failure, typedKeys);
+        return answer;
+    }
+    for (const auto& [pocket, ids] : submission.pockets) {
+        edit.pocket(pocket) = ids;
+        for (std::size_t slot = 0; slot < inventory::slotCount(pocket); ++slot)
+            writtenKeys.push_back(keyOf(inventory::slotField(pocket, slot)));
+    }
+    for (const auto& [key, id] : submission.gear) {
+        const KeyedField* keyed = byKey(key);
+        if (!keyed || keyed->kind != KeyedField::Kind::Gear) {
+            answer.failure = Failure{.kind = Fault::NoSuchField, .detail = key};
+            return answer;
+        }
+        edit.worn.push_back({*keyed->character, *keyed->gear, id});
+        writtenKeys.push_back(key);
+    }
+    edit.restsOn = fieldsOf(submission.restsOn);
+
+    const Shown shown = from ? shownFor(submission.showing) : Shown::asFound(showing);
+    auto outcome = OpenState::write(path_, edit, shown, backup_);
+    if (!outcome) {
+        answer.failure = outcome.failure();
+        answer.focus = focusFor(*answer.failure, typedKeys);
+        return answer;
+    }
+    state_ = std::move(outcome.value().now);
+    answer.drifted = std::move(outcome.value().drifted);
+    answer.warning = std::move(outcome.value().warning);
+    if (answer.stale()) {
+        // The fields the person did not change catch up with the file; the changed ones keep
+        // their text and now know what the file holds, so the next command writes knowingly.
+        if (from)
+            (void)showIn(*from, Keep::Forget);
+        showInOthers(from, Keep::Remember);
+        return answer;
+    }
+    filled_.reset();
+    if (from) {
+        // The fields written show what the write left; the rest catch up.
+        std::vector<ShownValue> values;
+        for (const std::string& key : writtenKeys) {
+            const KeyedField* keyed = byKey(key);
+            const auto value = state_.read(keyed->field);
+            if (!value)
+                continue;
+            shown_.show(keyed->field, value.value());
+            values.emplace_back(key, value.value());
+        }
+        if (!values.empty())
+            from->display(values);
+        (void)showIn(*from, Keep::Remember);
+    }
+    showInOthers(from, Keep::Remember);
+    return answer;
+}
+
+Answer EditSession::submitChanges(SessionView& view) { return submit(changes(view), &view); }
+
+std::vector<std::pair<std::string, std::string>> EditSession::maxHpFpFills(Character character) const
+{
+    const SaveField maximum = characterField(character, CharacterField::AvailableHP);
+    return {{keyOf(characterField(character, CharacterField::HP)), format(shown_.at(maximum).value_or(0))},
+            {keyOf(partyField(PartyField::PartyFP)), format(fullFp)},
+            {keyOf(partyField(PartyField::PartyAvailableFP)), format(fullFp)}};
+}
+
+Answer EditSession::maxHpFp(Character character, SessionView& view)
+{
+    Submission submission;
+    submission.texts = maxHpFpFills(character);
+    // HP takes the maximum the person saw, so the write rests on it: a maximum that changed
+    // behind the view refuses the write.
+    submission.restsOn = {keyOf(characterField(character, CharacterField::AvailableHP))};
+    submission.showing = keysOf(view.held());
+    return submit(submission, &view);
+}
+
+std::vector<std::pair<std::string, std::string>> EditSession::fillMaxHpFp(Character character)
+{
+    auto fills = maxHpFpFills(character);
+    filled_ = Fill{character, fills};
+    return fills;
+}
+
+std::optional<Failure> EditSession::failureFor(const SessionView& view) const
+{
+    if (state_.refusal())
+        return state_.refusal();
+    for (const Held& one : view.held()) {
+        const KeyedField* keyed = byKey(one.key);
+        if (!keyed)
+            continue;
+        if (auto value = state_.read(keyed->field); !value)
+            return value.failure();
+    }
+    return std::nullopt;
+}
+
+RestoreOutcome EditSession::restoreBackup()
+{
+    RestoreOutcome outcome = savestate::restoreBackup(path_, state_.bytes().value_or(Bytes{}));
+    if (outcome.now) {
+        state_ = *outcome.now;
+        filled_.reset();
+        // Every field shows what the file holds now: the backup's values, or, after a
+        // refusal, whatever it held instead.
+        const std::vector<SessionView*> views = views_;
+        for (SessionView* view : views)
+            (void)showIn(*view, Keep::Nothing);
+    }
+    return outcome;
+}
+
+} // namespace velkarn::savestate
