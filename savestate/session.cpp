@@ -286,7 +286,8 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
     }
     filled_.reset();
     if (from) {
-        // The fields written show what the write left; the rest catch up.
+        // The fields written show what the write left. The view's others stay as they are:
+        // a field it showed no value in still shows none, so typing there is never blind.
         std::vector<ShownValue> values;
         for (const std::string& key : writtenKeys) {
             const KeyedField* keyed = byKey(key);
@@ -298,7 +299,6 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
         }
         if (!values.empty())
             from->display(values);
-        (void)showIn(*from, Keep::Remember);
     }
     showInOthers(from, Keep::Remember);
     return answer;

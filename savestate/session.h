@@ -116,8 +116,8 @@ public:
     // that cannot take the view's fields is the news before a mistyped value), the pockets
     // composed, only the changed fields written, each over what the view showed (nothing
     // shown: what the write's own open finds), a ".bak" first when the session asks for one.
-    // Afterwards every view shows the answer: the fields written, or after a refusal because
-    // the file changed, the file where the person changed nothing.
+    // Afterwards the view shows the fields written, or after a refusal because the file
+    // changed, the file where the person changed nothing; the other views catch up.
     Answer submit(const Submission& submission, SessionView* from = nullptr);
     // submit(changes(view), &view).
     Answer submitChanges(SessionView& view);

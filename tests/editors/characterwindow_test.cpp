@@ -42,7 +42,9 @@ protected:
     CharacterWindow* open(const editors::CharacterEntry& entry, bool backup = false)
     {
         returnTo = std::make_unique<QWidget>();
-        auto* window = new CharacterWindow(entry, QString::fromStdString(state.string()), backup, messages, returnTo.get());
+        session = std::make_shared<savestate::EditSession>(state);
+        session->setBackup(backup);
+        auto* window = new CharacterWindow(entry, session, messages, returnTo.get());
         window->show();
         return window;
     }
@@ -52,6 +54,7 @@ protected:
     Bytes original;
     FakeMessages messages;
     std::unique_ptr<QWidget> returnTo;
+    std::shared_ptr<savestate::EditSession> session;
 };
 
 TEST_F(CharacterWindowTest, EachWindowShowsItsOwnBlockUnderItsOwnLabels)
@@ -298,8 +301,9 @@ protected:
         put(original, experience, 300);
         writeAll(state, original);
         returnTo = std::make_unique<QWidget>();
-        mario = new editors::CharacterWindow(characters[0], QString::fromStdString(state.string()), true, messages,
-                                             returnTo.get());
+        session = std::make_shared<savestate::EditSession>(state);
+        session->setBackup(true);
+        mario = new editors::CharacterWindow(characters[0], session, messages, returnTo.get());
         mario->show();
     }
     void TearDown() override { closeAllWindows(); }
@@ -321,6 +325,7 @@ protected:
     Bytes original = makeState(31);
     FakeMessages messages;
     std::unique_ptr<QWidget> returnTo;
+    std::shared_ptr<savestate::EditSession> session;
     editors::CharacterWindow* mario = nullptr;
 };
 
@@ -376,15 +381,14 @@ TEST_F(StaleCharacterTest, ComingBackToTheProgramShowsTheFileWhereTheUserHasNotT
 {
     retype(mario, "Text2", "12");
     emulatorSaves(66, 5000);
-    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
-    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    session->refresh();
     EXPECT_EQ(box(mario, "Text8")->text(), "66");
     EXPECT_EQ(box(mario, "Text1")->text(), "5000");
     EXPECT_EQ(box(mario, "Text2")->text(), "12");
 
     // A file that cannot be read now changes nothing and says nothing.
     fs::remove(state);
-    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    session->refresh();
     EXPECT_EQ(box(mario, "Text8")->text(), "66");
     EXPECT_TRUE(messages.texts.isEmpty());
 }

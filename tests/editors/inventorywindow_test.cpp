@@ -58,8 +58,8 @@ protected:
     editors::InventoryWindow* open()
     {
         returnTo = std::make_unique<QWidget>();
-        auto* window = new editors::InventoryWindow(QString::fromStdString(state.string()), false, messages,
-                                                    returnTo.get());
+        session = std::make_shared<savestate::EditSession>(state);
+        auto* window = new editors::InventoryWindow(session, messages, returnTo.get());
         window->show();
         return window;
     }
@@ -79,6 +79,7 @@ protected:
     Bytes original;
     FakeMessages messages;
     std::unique_ptr<QWidget> returnTo;
+    std::shared_ptr<savestate::EditSession> session;
 };
 
 TEST_F(InventoryWindowTest, EachSlotShowsWhatTheFileHoldsAndOffersOnlyWhatFits)

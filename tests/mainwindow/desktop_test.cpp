@@ -2,6 +2,7 @@
 // or dropped from a file manager, the current file in tooltips, keys, screen readers.
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
+#include "savestate/session.h"
 #include "mainwindow/mainwindow.h"
 #include "presentation/aboutwindow.h"
 #include "support/fakes.h"
@@ -167,8 +168,7 @@ TEST_F(DesktopTest, EnterSavesAndABadBoxGetsTheFocusBack)
 TEST_F(DesktopTest, CharacterWindowKeysAndScreenReaderRoles)
 {
     QWidget returnTo;
-    auto* mario = new editors::CharacterWindow(editors::characters[0], QString::fromStdString(remembered.string()),
-                                               false, messages, &returnTo);
+    auto* mario = new editors::CharacterWindow(editors::characters[0], std::make_shared<savestate::EditSession>(remembered), messages, &returnTo);
     mario->show();
     mario->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(mario));

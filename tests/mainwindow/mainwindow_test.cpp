@@ -171,6 +171,9 @@ TEST_F(Form1Test, SaveKeepsWhatAnotherProgramWroteMeanwhile)
     put(now, cookies, 44);
     put(now, coins, 1000);
     writeAll(state, now);
+    form->setReturnGrace(0);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(box(form.get(), "Text4")->text(), "44");
 }

@@ -1,5 +1,6 @@
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
+#include "savestate/session.h"
 #include "mainwindow/mainwindow.h"
 #include "presentation/aboutwindow.h"
 #include "support/fakes.h"
@@ -83,7 +84,7 @@ TEST(Layout, EveryLabelFitsItsBox)
 
     for (const auto& entry : editors::characters) {
         auto* window =
-            new editors::CharacterWindow(entry, QString::fromStdString(state.string()), false, messages, &form);
+            new editors::CharacterWindow(entry, std::make_shared<savestate::EditSession>(state), messages, &form);
         expectLabelsFit(window);
         window->close();
     }

@@ -1,5 +1,6 @@
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
+#include "savestate/session.h"
 #include "mainwindow/mainwindow.h"
 #include "presentation/gradient.h"
 #include "toolkit/persistentcanvas.h"
@@ -102,7 +103,7 @@ TEST(Gradient, WindowsKeepTheirPaintedBands)
 
     for (const auto& entry : editors::characters) {
         auto* window =
-            new editors::CharacterWindow(entry, QString::fromStdString(state.string()), false, messages, &form);
+            new editors::CharacterWindow(entry, std::make_shared<savestate::EditSession>(state), messages, &form);
         window->show();
         expectEnds(window->grab().toImage(), bandsOf(entry.colours), entry.caption);
         window->close();

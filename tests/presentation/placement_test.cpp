@@ -3,6 +3,7 @@
 // takes to close. Every expected value is written out here.
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
+#include "savestate/session.h"
 #include "mainwindow/mainwindow.h"
 #include "presentation/aboutwindow.h"
 #include "support/fakes.h"
@@ -96,7 +97,7 @@ TEST_F(PlacementTest, CharacterWindowsSizeControlsAndPlace)
     QWidget returnTo;
     for (const auto& entry : editors::characters) {
         auto* window =
-            new editors::CharacterWindow(entry, QString::fromStdString(state.string()), false, messages, &returnTo);
+            new editors::CharacterWindow(entry, std::make_shared<savestate::EditSession>(state), messages, &returnTo);
         window->show();
         EXPECT_EQ(window->size(), QSize(222, 311)) << entry.caption; // 3330 x 4665 twips
         expectControls(window, controls);
@@ -141,7 +142,7 @@ TEST_F(PlacementTest, EachGradientRunsTopToBottomInItsOwnColours)
     pictures["Form1"] = form.findChild<toolkit::PersistentCanvas*>("canvas")->picture();
     for (const auto& entry : editors::characters) {
         auto* window =
-            new editors::CharacterWindow(entry, QString::fromStdString(state.string()), false, messages, &form);
+            new editors::CharacterWindow(entry, std::make_shared<savestate::EditSession>(state), messages, &form);
         pictures[entry.objectName] = window->picture();
         window->close();
     }

@@ -2,6 +2,7 @@
 // us: at least 4.5:1 against each picture row behind it, or against its halo.
 #include "editors/characters.h"
 #include "editors/characterwindow.h"
+#include "savestate/session.h"
 #include "mainwindow/mainwindow.h"
 #include "presentation/readablelabels.h"
 #include "support/fakes.h"
@@ -113,7 +114,7 @@ TEST_P(ReadabilityTest, EveryLabelOfEveryWindowStandsOutFromTheBandsBehindIt)
 
     for (const auto& entry : editors::characters) {
         auto* window =
-            new editors::CharacterWindow(entry, QString::fromStdString(state.string()), false, messages, &form);
+            new editors::CharacterWindow(entry, std::make_shared<savestate::EditSession>(state), messages, &form);
         const Measured measured = expectReadable(*window, entry.objectName);
         EXPECT_EQ(measured.labels, 11) << entry.objectName;
         EXPECT_TRUE(measured.haloed.isEmpty()) << entry.objectName;
@@ -125,8 +126,7 @@ TEST_P(ReadabilityTest, ColoursAreTheBandsOwnChoiceNotThePalettes)
 {
     mainwindow::MainWindow form(messages, prompt, QString::fromStdString(folder.path().string()));
     // Geneo's lowest rows are deep blue: white text; its top rows are pale cyan: black text.
-    editors::CharacterWindow geneo(editors::characters[2], QString::fromStdString(state.string()), false, messages,
-                                   &form);
+    editors::CharacterWindow geneo(editors::characters[2], std::make_shared<savestate::EditSession>(state), messages, &form);
     auto colourOf = [&](const char* name) {
         const auto* label = geneo.findChild<QLabel*>(name);
         return label->palette().color(label->foregroundRole());
