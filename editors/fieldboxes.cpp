@@ -36,7 +36,9 @@ std::vector<savestate::Held> FieldBoxes::held() const
 
 void FieldBoxes::display(const std::vector<savestate::ShownValue>& values)
 {
-    for (const auto& [key, value] : values) {
+    for (const auto& [shownKey, value] : values) {
+        // Named apart: Clang before 16 does not let a lambda capture a structured binding.
+        const std::string& key = shownKey;
         const auto bound = std::find_if(bound_.begin(), bound_.end(), [&](const Bound& b) { return b.key == key; });
         if (bound != bound_.end())
             bound->box->showFromFile(value ? QString::number(*value) : unread_);

@@ -185,7 +185,9 @@ std::vector<savestate::Held> InventoryWindow::held() const
 
 void InventoryWindow::display(const std::vector<savestate::ShownValue>& values)
 {
-    for (const auto& [key, value] : values) {
+    for (const auto& [shownKey, value] : values) {
+        // Named apart: Clang before 16 does not let a lambda capture a structured binding.
+        const std::string& key = shownKey;
         const auto slot = std::find_if(slots_.begin(), slots_.end(), [&](const auto& s) { return s.first == key; });
         if (slot == slots_.end())
             continue;

@@ -113,10 +113,10 @@ TEST_P(FormatContract, AnEditChangesExactlyItsBytesAndTheFileStaysItsKind)
         const auto shown = readFields(path, mario);
         const auto shownTotals = readFields(path, totals);
         ASSERT_TRUE(shown.ok() && shownTotals.ok()) << where;
-        const BoxEdit attack{marioAttack, shown.value()[7], "99"};
-        EXPECT_EQ(outcomeText(writeTexts(path, mario, {&attack, 1}, backup)), "") << where;
-        const BoxEdit stored{cookies, shownTotals.value()[2], "7"};
-        EXPECT_EQ(outcomeText(writeTexts(path, totals, {&stored, 1}, false)), "") << where;
+        const Typed attack{marioAttack, "99"};
+        EXPECT_EQ(outcomeText(submitTyped(path, mario, {&attack, 1}, backup).answer), "") << where;
+        const Typed stored{cookies, "7"};
+        EXPECT_EQ(outcomeText(submitTyped(path, totals, {&stored, 1}, false).answer), "") << where;
 
         const Bytes after = readAll(path);
         const Bytes streamAfter = decode(after, format.wrapping);
@@ -163,15 +163,15 @@ TEST_P(FormatContract, AnInventoryEditChangesExactlyItsBytes)
     const Bytes before = decode(readAll(path), format.wrapping);
     const auto shown = OpenState::open(path).contents();
     ASSERT_TRUE(shown.ok()) << shown.error();
-    Edit change;
-    change.pocket(inventory::Pocket::Equipment) = std::vector<std::uint8_t>{0x05, 0x2B}; // Hammer, Work Pants
-    change.worn.push_back({Character::Mario, inventory::Gear::Weapon, 0x0C}); // Masher
-    Shown window;
-    for (const SaveField& field : inventory::allFields())
-        window.show(field, OpenState::open(path).read(field).value());
-    const auto written = OpenState::write(path, change, window, false);
-    ASSERT_TRUE(written.ok()) << written.error();
-    ASSERT_FALSE(written.value().stale());
+    const auto slots = inventory::allFields();
+    TestView window(slots, TestView::Reads::AllOrNothing);
+    const auto session = openSession(path, window);
+    const std::uint8_t chosen[] = {0x05, 0x2B}; // Hammer, Work Pants
+    for (std::size_t slot = 0; slot < inventory::slotCount(inventory::Pocket::Equipment); ++slot)
+        window.choose(inventory::slotField(inventory::Pocket::Equipment, slot), slot < 2 ? chosen[slot] : inventory::none);
+    window.choose(inventory::gearField(Character::Mario, inventory::Gear::Weapon), 0x0C); // Masher
+    const Answer written = session->submitChanges(window);
+    ASSERT_TRUE(written.written()) << outcomeText(written);
 
     const Bytes after = decode(readAll(path), format.wrapping);
     // 7F:F864 onward (30 slots) and 7F:F80C in the decoded stream.
@@ -201,10 +201,10 @@ TEST_P(FormatContract, ACutShortFileIsRefusedAndLeftAsItIs)
     const auto read = readFields(path, totals);
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.failure().kind, GetParam().cutShort) << read.error();
-    const BoxEdit edit{coins, 0, "5"};
-    const auto written = writeTexts(path, totals, {&edit, 1}, true);
-    ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.failure().kind, GetParam().cutShort) << written.error();
+    const Typed edit{coins, "5"};
+    const auto written = submitTyped(path, totals, {&edit, 1}, true);
+    ASSERT_TRUE(written.answer.failure);
+    EXPECT_EQ(written.answer.failure->kind, GetParam().cutShort) << outcomeText(written.answer);
     EXPECT_EQ(readAll(path), cut);
     EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"slot"});
 }

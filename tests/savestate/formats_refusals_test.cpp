@@ -144,10 +144,10 @@ TEST_F(EmulatorStates, UnmeasuredLayoutsAndOtherFilesAreRefusedUntouched)
         ASSERT_FALSE(read.ok()) << c.name;
         EXPECT_EQ(read.failure().kind, c.kind) << c.name << ": " << read.error();
         EXPECT_NE(read.error().find(c.says), std::string::npos) << c.name << ": " << read.error();
-        const BoxEdit edit{coins, -21026, "5"};
-        const auto written = writeTexts(path, totals, {&edit, 1}, true);
-        ASSERT_FALSE(written.ok()) << c.name;
-        EXPECT_EQ(written.failure().kind, c.kind) << c.name;
+        const Typed edit{coins, "5"};
+        const auto written = submitTyped(path, totals, {&edit, 1}, true);
+        ASSERT_TRUE(written.answer.failure) << c.name;
+        EXPECT_EQ(written.answer.failure->kind, c.kind) << c.name;
         EXPECT_EQ(readAll(path), before) << c.name;
         EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{c.fileName}) << c.name;
         fs::remove(path);
@@ -239,9 +239,9 @@ TEST_F(EmulatorStates, DamagedFilesAreRefusedAndNothingIsWritten)
         const auto read = readFields(path, totals);
         ASSERT_FALSE(read.ok()) << damage.name;
         EXPECT_NE(read.error().find(damage.says), std::string::npos) << damage.name << ": " << read.error();
-        const BoxEdit edit{coins, -21026, "5"};
-        const auto written = writeTexts(path, totals, {&edit, 1}, true);
-        ASSERT_FALSE(written.ok()) << damage.name;
+        const Typed edit{coins, "5"};
+        const auto written = submitTyped(path, totals, {&edit, 1}, true);
+        ASSERT_TRUE(written.answer.failure) << damage.name;
         EXPECT_EQ(readAll(path), bytes) << damage.name;
         EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"damaged.state"}) << damage.name;
         fs::remove(path);
@@ -314,8 +314,8 @@ TEST_F(EmulatorStates, AShortRzipChunkInTheMiddleIsReadOnFromItsEnd)
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read.value(), (std::vector<int>{30806, 90, 15525, -26941, 190, 239, 105, 15, 240, 52, 18}));
 
-    const BoxEdit stored{cookies, 192, "7"};
-    EXPECT_EQ(outcomeText(writeTexts(path, totals, {&stored, 1}, false)), "");
+    const Typed stored{cookies, "7"};
+    EXPECT_EQ(outcomeText(submitTyped(path, totals, {&stored, 1}, false).answer), "");
     const Unrzipped after = unrzip(readAll(path));
     EXPECT_EQ(after.chunkSize, 131072u);
     EXPECT_EQ(changedPositions(stream, after.stream), std::vector<std::int64_t>{212107});

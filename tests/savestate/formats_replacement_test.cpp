@@ -35,8 +35,8 @@ TEST_F(EmulatorStates, ACompressedStateIsReplacedThroughItsLinkKeepingModeAndOwn
     const fs::path link = folder.path() / "slot.000";
     fs::create_symlink("saves/game.000", link);
 
-    const BoxEdit stored{cookies, 192, "8"};
-    EXPECT_EQ(outcomeText(writeTexts(link, totals, {&stored, 1}, false)), "");
+    const Typed stored{cookies, "8"};
+    EXPECT_EQ(outcomeText(submitTyped(link, totals, {&stored, 1}, false).answer), "");
 
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "saves/game.000");
@@ -86,15 +86,15 @@ TEST_F(EmulatorStates, AFailedReplacementLeavesTheOriginalAndNothingBehind)
         for (const Situation& situation : situations) {
             const std::string where = std::string(name) + ", " + situation.name;
             const fs::path path = copy(name, "slot");
-            const BoxEdit edit{coins, -21026, "5"};
+            const Typed edit{coins, "5"};
             Bytes before = readAll(path);
             std::string message;
             if (situation.call) {
                 FailingCalls failing(*situation.call, 0, situation.error);
-                message = outcomeText(writeTexts(path, totals, {&edit, 1}, false));
+                message = outcomeText(submitTyped(path, totals, {&edit, 1}, false).answer);
             } else {
                 SavesMeanwhile emulator(path);
-                message = outcomeText(writeTexts(path, totals, {&edit, 1}, false));
+                message = outcomeText(submitTyped(path, totals, {&edit, 1}, false).answer);
                 before.back() ^= 1;
             }
             EXPECT_NE(message.find(situation.says), std::string::npos) << where << ": " << message;
@@ -108,18 +108,18 @@ TEST_F(EmulatorStates, AFailedReplacementLeavesTheOriginalAndNothingBehind)
 TEST_F(EmulatorStates, AFolderThatCannotBeFlushedIsToldAndTheWriteStands)
 {
     const fs::path path = copy("snes9x_sa1.000", "slot");
-    const BoxEdit edit{coins, -21026, "5"};
-    Result<WriteOutcome> outcome = Failure{Fault::NoFileChosen};
+    const Typed edit{coins, "5"};
+    std::optional<Submitted> outcome;
     {
         // The first flush is the new file's, the second its folder's after the rename.
         FailingCalls failing(FailingCalls::Call::Fsync, 1, EIO);
-        outcome = writeTexts(path, totals, {&edit, 1}, false);
+        outcome = submitTyped(path, totals, {&edit, 1}, false);
     }
-    ASSERT_TRUE(outcome.ok()) << outcome.error();
-    EXPECT_EQ(outcome.value().now.read(coins).value(), 5);
-    ASSERT_TRUE(outcome.value().warning.has_value());
-    EXPECT_EQ(outcome.value().warning->kind, Fault::FolderNotFlushed);
-    EXPECT_EQ(describe(*outcome.value().warning),
+    ASSERT_TRUE(outcome->answer.written()) << outcomeText(outcome->answer);
+    EXPECT_EQ(outcome->now.read(coins).value(), 5);
+    ASSERT_TRUE(outcome->answer.warning.has_value());
+    EXPECT_EQ(outcome->answer.warning->kind, Fault::FolderNotFlushed);
+    EXPECT_EQ(describe(*outcome->answer.warning),
               "The file \"" + path.string() + "\" was written, but its folder could not be flushed to disk: "
               "Input/output error. Should the system stop now, the file may come back as it was.");
     EXPECT_EQ(readFields(path, totals).value()[0], 5);

@@ -183,21 +183,20 @@ TEST_F(OpenStateTest, PermissionsAreNamedForWhatIsMissing)
 TEST_F(OpenStateTest, WriteEditsIsAllOrNothing)
 {
     const SaveField window[] = {coins, cookies};
-    const std::vector<BoxEdit> edits{{coins, get(original, coins), "1000"},
-                                     {cookies, get(original, cookies), "256"}};
-    const auto refused = writeTexts(state, window, edits, true);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(),
+    const Typed edits[] = {{coins, "1000"}, {cookies, "256"}};
+    const auto refused = submitTyped(state, window, edits, true);
+    ASSERT_TRUE(refused.answer.failure);
+    EXPECT_EQ(outcomeText(refused.answer),
               "Cookies Stored (Yoshi's Island): \"256\" is out of range. Enter a whole number from 0 to 255.");
+    EXPECT_EQ(refused.answer.focus, "cookies");
     EXPECT_EQ(readAll(state), original);
     EXPECT_FALSE(fs::exists(backupPath(state)));
 
-    const std::vector<BoxEdit> good{{coins, get(original, coins), "1000"},
-                                    {cookies, get(original, cookies), "12.5"}};
-    const auto written = writeTexts(state, window, good, false);
-    ASSERT_TRUE(written.ok()) << written.error();
-    EXPECT_EQ(written.value().now.read(coins).value(), 1000);
-    EXPECT_EQ(written.value().now.read(cookies).value(), 12);
+    const Typed good[] = {{coins, "1000"}, {cookies, "12.5"}};
+    const auto written = submitTyped(state, window, good, false);
+    ASSERT_TRUE(written.answer.written()) << outcomeText(written.answer);
+    EXPECT_EQ(written.now.read(coins).value(), 1000);
+    EXPECT_EQ(written.now.read(cookies).value(), 12);
     const Bytes after = readAll(state);
     EXPECT_EQ(changedPositions(original, after), (std::vector<std::int64_t>{132291, 132292, 282125}));
     EXPECT_EQ(get(after, coins), 1000);
@@ -209,16 +208,18 @@ TEST_F(OpenStateTest, NothingToWriteWritesNothingButStillChecksTheFile)
 {
     const SaveField window[] = {coins, cookies};
     writeAll(backupPath(state), Bytes{1, 2, 3});
-    const auto nothing = writeTexts(state, window, {}, true);
-    ASSERT_TRUE(nothing.ok()) << nothing.error();
+    const auto nothing = submitTyped(state, window, {}, true);
+    ASSERT_TRUE(nothing.answer.written()) << outcomeText(nothing.answer);
     EXPECT_EQ(readAll(state), original);
     EXPECT_EQ(readAll(backupPath(state)), (Bytes{1, 2, 3})); // no backup either
 
     // The window's fields must all fit even when none of them changed.
+    TestView view(window);
+    const auto session = openSession(state, view, true);
     fs::resize_file(state, 282125 - 1);
-    const auto refused = writeTexts(state, window, {}, true);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_NE(refused.error().find("too short"), std::string::npos) << refused.error();
+    const Answer refused = session->submitChanges(view);
+    ASSERT_TRUE(refused.failure);
+    EXPECT_NE(outcomeText(refused).find("too short"), std::string::npos) << outcomeText(refused);
 }
 
 TEST_F(OpenStateTest, BackupHoldsTheFileAsItWasAndReplacesAnOlderCopy)
@@ -226,8 +227,8 @@ TEST_F(OpenStateTest, BackupHoldsTheFileAsItWasAndReplacesAnOlderCopy)
     EXPECT_EQ(backupPath(state).filename(), "slot 1, test.zst.bak");
     writeAll(backupPath(state), Bytes{1, 2, 3});
     const SaveField window[] = {coins};
-    const std::vector<BoxEdit> edits{{coins, get(original, coins), "5"}};
-    ASSERT_TRUE(writeTexts(state, window, edits, true).ok());
+    const Typed edits[] = {{coins, "5"}};
+    ASSERT_TRUE(submitTyped(state, window, edits, true).answer.written());
     EXPECT_EQ(readAll(backupPath(state)), original);
     EXPECT_EQ(get(readAll(state), coins), 5);
     EXPECT_EQ(fs::status(backupPath(state)).permissions(), fs::status(state).permissions());
@@ -240,22 +241,20 @@ TEST_F(OpenStateTest, RefillSetsHpToMaximumAndBothFpBytesTo99)
     put(original, hp, 12);
     put(original, maximum, 40);
     writeAll(state, original);
-    const auto refill = [&](const Bytes& shownFrom) {
-        const RefillShown shown{get(shownFrom, hp), get(shownFrom, maximum), get(shownFrom, partyFp),
-                                get(shownFrom, partyField(PartyField::PartyAvailableFP))};
-        return refillHpFp(state, Character::Mario, shown, false);
-    };
+    const auto block = characterBlock(Character::Mario);
+    TestView mario(block);
+    const auto session = openSession(state, mario);
 
-    const auto once = refill(original);
-    ASSERT_TRUE(once.ok()) << once.error();
-    EXPECT_EQ(once.value().now.read(hp).value(), 40);
-    EXPECT_EQ(once.value().now.read(partyFp).value(), 99);
-    EXPECT_EQ(once.value().now.read(partyField(PartyField::PartyAvailableFP)).value(), 99);
+    ASSERT_TRUE(session->maxHpFp(Character::Mario, mario).written());
+    EXPECT_EQ(session->state().read(hp).value(), 40);
+    EXPECT_EQ(session->state().read(partyFp).value(), 99);
+    EXPECT_EQ(session->state().read(partyField(PartyField::PartyAvailableFP)).value(), 99);
+    EXPECT_EQ(mario.text(hp), "40");
     const Bytes afterOnce = readAll(state);
     EXPECT_EQ(changedPositions(original, afterOnce), (std::vector<std::int64_t>{132117, 132293, 132294}));
     EXPECT_EQ(get(afterOnce, partyFp), 99);
 
-    ASSERT_TRUE(refill(afterOnce).ok());
+    ASSERT_TRUE(session->maxHpFp(Character::Mario, mario).written());
     EXPECT_EQ(readAll(state), afterOnce);
 }
 

@@ -1,7 +1,7 @@
 // What can stand in the way of a write, and what each writing command does about it: the
 // user is told, the state file and every other file are as they should be, the previous
 // backup is whole and nothing is left behind.
-#include "savestate/openstate.h"
+#include "savestate/session.h"
 #include "support/edits.h"
 #include "savestate/files/wholefile.h"
 #include "support/failingcalls.h"
@@ -31,31 +31,43 @@ const SaveField marioMaxHp = characterField(Character::Mario, CharacterField::Av
 const SaveField partyFp = partyField(PartyField::PartyFP);
 const SaveField partyMaxFp = partyField(PartyField::PartyAvailableFP);
 
+std::vector<SaveField> marioWindow()
+{
+    const CharacterBlock block = characterBlock(Character::Mario);
+    return {block.begin(), block.end()};
+}
+
 struct Command {
     const char* name;
-    // Runs the command as a window that showed `shown` would; returns the message, empty on success.
-    std::function<std::string(const fs::path& state, const Bytes& shown)> run;
+    std::vector<SaveField> window; // the fields its window shows
+    // What the person does in the window; the session's answer.
+    std::function<Answer(EditSession& session, TestView& view)> run;
+    Naming naming;
     std::vector<std::int64_t> changes; // the positions a successful run changes
 };
 
 const Command commands[] = {
-    {"Save",
-     [](const fs::path& state, const Bytes& shown) {
-         const SaveField window[] = {coins, frogCoins, cookies};
-         const std::vector<BoxEdit> edits{{coins, get(shown, coins), "1234"},
-                                          {frogCoins, get(shown, frogCoins), "-7"}};
-         return outcomeText(writeTexts(state, window, edits, true));
+    {"Save", {coins, frogCoins, cookies},
+     [](EditSession& session, TestView& view) {
+         view.type(coins, "1234");
+         view.type(frogCoins, "-7");
+         return session.submitChanges(view);
      },
-     {132291, 132292, 132295, 132296}},
-    {"Max HP/FP",
-     [](const fs::path& state, const Bytes& shown) {
-         const RefillShown values{get(shown, marioHp), get(shown, marioMaxHp), get(shown, partyFp),
-                                  get(shown, partyMaxFp)};
-         return outcomeText(refillHpFp(state, Character::Mario, values, true),
-                            Naming{Naming::Style::Window, Character::Mario});
-     },
-     {132117, 132118, 132293, 132294}},
+     {}, {132291, 132292, 132295, 132296}},
+    {"Max HP/FP", marioWindow(),
+     [](EditSession& session, TestView& view) { return session.maxHpFp(Character::Mario, view); },
+     Naming{Naming::Style::Window, Character::Mario}, {132117, 132118, 132293, 132294}},
 };
+
+// The command's window opens on the file as it is, then whatever happens to the file happens.
+std::string runAfter(const Command& command, const fs::path& state, const std::function<void()>& meanwhile)
+{
+    TestView view(command.window);
+    const auto session = openSession(state, view, true);
+    if (meanwhile)
+        meanwhile();
+    return outcomeText(command.run(*session, view), command.naming);
+}
 
 struct Failure {
     Call call;
@@ -143,19 +155,19 @@ TEST(SafeWrites, EverySituationTimesEveryWritingCommand)
             writeAll(state, shown);
             writeAll(other, unrelated);
             writeAll(backupPath(state), oldBackup);
-            if (situation.setUp)
-                situation.setUp(state, other);
-            const Bytes before = situation.regular ? readAll(state) : Bytes{};
-
-            std::string message;
-            {
-                std::unique_ptr<FailingCalls> failing;
+            Bytes before;
+            std::unique_ptr<FailingCalls> failing;
+            const std::string message = runAfter(command, state, [&] {
+                if (situation.setUp)
+                    situation.setUp(state, other);
+                if (situation.regular)
+                    before = readAll(state);
                 if (situation.failure) {
                     const Failure& f = *situation.failure;
                     failing = std::make_unique<FailingCalls>(f.call, f.nth, f.error, f.sticky);
                 }
-                message = command.run(state, shown);
-            }
+            });
+            failing.reset();
 
             const std::string says = situation.says;
             if (says.empty()) {
@@ -187,12 +199,11 @@ TEST(SafeWrites, AFailedPutBackNamesTheFieldsThatNowHoldNewValues)
     const fs::path state = folder.file("slot.zst");
     const Bytes shown = makeState(23);
     writeAll(state, shown);
-    std::string message;
-    {
-        // The second write fails, and so does every write after it, the put-back included.
-        FailingCalls failing(Call::PWrite, 1, EIO, true);
-        message = commands[0].run(state, shown);
-    }
+    std::unique_ptr<FailingCalls> failing;
+    // The second write fails, and so does every write after it, the put-back included.
+    const std::string message =
+        runAfter(commands[0], state, [&] { failing = std::make_unique<FailingCalls>(Call::PWrite, 1, EIO, true); });
+    failing.reset();
     EXPECT_NE(message.find("Putting back the earlier values failed too, so these may now hold new values: Coins, Frog Coins."),
               std::string::npos)
         << message;
@@ -228,13 +239,12 @@ TEST(SafeWrites, APutBackThatCannotBeFlushedSaysSoAndWhy)
     const fs::path state = folder.file("slot.zst");
     const Bytes shown = makeState(25);
     writeAll(state, shown);
-    const SaveField window[] = {coins, frogCoins, cookies};
-    const std::vector<BoxEdit> edits{{coins, get(shown, coins), "1234"},
-                                     {frogCoins, get(shown, frogCoins), "-7"}};
+    TestView view(commands[0].window);
+    const auto session = openSession(state, view, false);
     std::string message;
     {
         PutBackNeverFlushed calls;
-        message = outcomeText(writeTexts(state, window, edits, false));
+        message = outcomeText(commands[0].run(*session, view));
     }
     EXPECT_EQ(message, "Writing Frog Coins to the file \"" + state.string() +
                            "\" failed: the disk is full. The earlier values were put back, but flushing them to disk "
@@ -248,28 +258,35 @@ TEST(SafeWrites, OnlyTheChangedFieldsAreComparedAndTheWindowCatchesUp)
     TempFolder folder;
     const fs::path state = folder.file("slot.zst");
     const Bytes shown = makeState(24);
+    writeAll(state, shown);
+    const SaveField window[] = {coins, frogCoins, cookies};
+    TestView view(window);
+    const auto session = openSession(state, view);
     Bytes now = shown;
     put(now, cookies, 77); // changed on disk, but the user edits only coins
     writeAll(state, now);
 
-    const SaveField window[] = {coins, frogCoins, cookies};
-    const std::vector<BoxEdit> edits{{coins, get(shown, coins), "10"}};
-    const auto written = writeTexts(state, window, edits, false);
-    ASSERT_TRUE(written.ok()) << written.error();
-    EXPECT_FALSE(written.value().stale());
+    view.type(coins, "10");
+    const Answer written = session->submitChanges(view);
+    ASSERT_TRUE(written.written()) << outcomeText(written);
     EXPECT_EQ(get(readAll(state), cookies), 77);
     EXPECT_EQ(get(readAll(state), coins), 10);
 
     // A box never filled from the file has seen nothing there: the command reports the
     // file's values instead of writing over them blind.
-    const std::vector<BoxEdit> blind{{frogCoins, std::nullopt, "5"}};
-    const auto refused = writeTexts(state, window, blind, false);
-    ASSERT_TRUE(refused.ok()) << refused.error();
-    ASSERT_TRUE(refused.value().stale());
-    const OpenState& current = refused.value().now;
-    EXPECT_EQ(current.read(std::span(window)).value(), (std::vector<int>{10, get(shown, frogCoins), 77}));
-    EXPECT_EQ(driftMessage(refused.value().drifted).substr(0, 60),
-              "The file changed on disk since it was read: Frog Coins is no");
+    TempFolder elsewhere;
+    TestView blindView(window);
+    const auto blind = openSession(elsewhere.file("not there yet.zst"), blindView);
+    fs::copy_file(state, elsewhere.file("not there yet.zst"));
+    blindView.type(frogCoins, "5");
+    const Answer refused = blind->submitChanges(blindView);
+    ASSERT_FALSE(refused.failure) << outcomeText(refused);
+    ASSERT_TRUE(refused.stale());
+    EXPECT_EQ(blind->state().read(std::span(window)).value(), (std::vector<int>{10, get(shown, frogCoins), 77}));
+    EXPECT_EQ(driftMessage(refused.drifted).substr(0, 60), "The file changed on disk since it was read: Frog Coins is no");
+    // The boxes not typed in now show the file; the one typed in keeps its text.
+    EXPECT_EQ(blindView.text(coins), "10");
+    EXPECT_EQ(blindView.text(frogCoins), "5");
 }
 
 } // namespace

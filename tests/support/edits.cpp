@@ -1,62 +1,77 @@
 #include "support/edits.h"
 
-#include "savestate/textform.h"
+#include "savestate/game/keys.h"
+
+#include <algorithm>
 
 namespace velkarn::testing {
 
 using namespace savestate;
 
-Result<WriteOutcome> writeTexts(const std::filesystem::path& path, std::span<const SaveField> window,
-                                std::span<const BoxEdit> edits, bool backup)
+TestView::TestView(std::span<const SaveField> fields, Reads reads) : reads_(reads)
 {
-    const OpenState before = OpenState::open(path);
-    Shown shown;
-    for (const SaveField& field : window) {
-        const auto value = before.read(field);
-        shown.show(field, value ? std::optional<int>(value.value()) : std::nullopt);
-    }
-    Edit edit;
-    for (const BoxEdit& box : edits) {
-        shown.show(box.field, box.shown);
-        const auto value = parse(box.text, box.field);
-        if (!value) {
-            if (auto fits = OpenState::open(path).holdsAll(window); !fits)
-                return fits.failure();
-            return value.failure();
-        }
-        edit.values.push_back({box.field, value.value()});
-    }
-    return OpenState::write(path, edit, shown, backup);
+    for (const SaveField& field : fields)
+        held_.push_back({.key = keyOf(field)});
 }
 
-std::string outcomeText(const Result<WriteOutcome>& outcome, const Naming& naming)
+Held& TestView::at(const SaveField& field)
 {
-    if (!outcome)
-        return outcome.error(naming);
-    return outcome.value().stale() ? driftMessage(outcome.value().drifted, naming) : std::string();
+    const std::string key = keyOf(field);
+    return *std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
 }
 
-Result<WriteOutcome> refillHpFp(const std::filesystem::path& path, Character character, const RefillShown& shown,
-                                bool backup)
+void TestView::type(const SaveField& field, const std::string& text)
 {
-    const SaveField hp = characterField(character, CharacterField::HP);
-    const SaveField maximumHp = characterField(character, CharacterField::AvailableHP);
-    const SaveField fp = partyField(PartyField::PartyFP);
-    const SaveField availableFp = partyField(PartyField::PartyAvailableFP);
-    Shown window;
-    const OpenState before = OpenState::open(path);
-    for (const SaveField& field : characterBlock(character)) {
-        const auto value = before.read(field);
-        window.show(field, value ? std::optional<int>(value.value()) : std::nullopt);
+    Held& held = at(field);
+    held.text = text;
+    held.typed = true;
+}
+
+void TestView::choose(const SaveField& field, std::uint8_t id) { at(field).id = id; }
+
+std::string TestView::text(const SaveField& field) const
+{
+    const std::string key = keyOf(field);
+    return std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; })->text;
+}
+
+void TestView::display(const std::vector<ShownValue>& values)
+{
+    for (const auto& [shownKey, value] : values) {
+        // Named apart: Clang before 16 does not let a lambda capture a structured binding.
+        const std::string& key = shownKey;
+        const auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
+        held->text = value ? std::to_string(*value) : std::string();
+        held->id = static_cast<std::uint8_t>(value.value_or(0));
+        held->typed = false;
     }
-    window.show(hp, shown.hp);
-    window.show(maximumHp, shown.maximumHp);
-    window.show(fp, shown.fp);
-    window.show(availableFp, shown.availableFp);
-    Edit edit;
-    edit.values = {{hp, shown.maximumHp.value_or(0)}, {fp, 99}, {availableFp, 99}};
-    edit.restsOn = {maximumHp};
-    return OpenState::write(path, edit, window, backup);
+}
+
+std::unique_ptr<EditSession> openSession(const std::filesystem::path& path, TestView& view, bool backup)
+{
+    auto session = std::make_unique<EditSession>();
+    session->setBackup(backup);
+    session->attach(view);
+    (void)session->load(path, {}, &view);
+    return session;
+}
+
+Submitted submitTyped(const std::filesystem::path& path, std::span<const SaveField> window, std::span<const Typed> typed,
+                      bool backup)
+{
+    TestView view(window);
+    const auto session = openSession(path, view, backup);
+    for (const Typed& one : typed)
+        view.type(one.field, one.text);
+    Answer answer = session->submitChanges(view);
+    return {std::move(answer), session->state()};
+}
+
+std::string outcomeText(const Answer& answer, const Naming& naming)
+{
+    if (answer.failure)
+        return describe(*answer.failure, naming);
+    return answer.stale() ? driftMessage(answer.drifted, naming) : std::string();
 }
 
 std::string refusalText(const OpenState& state) { return state.ok() ? std::string() : describe(*state.refusal()); }
