@@ -177,6 +177,19 @@ TEST_F(Script, EachRefusalHasItsExitCodeAndLeavesTheFile)
     EXPECT_EQ(script::set(text, {{"coins", "5"}}, false).code, 3);
     EXPECT_EQ(readAll(text), (Bytes{'h', 'i', '\n'}));
     EXPECT_EQ(script::show(folder.path() / "gone.000", true).code, 3);
+
+    // A mistyped value on a state too short for the fields shown: the file is the news, as in
+    // the windows.
+    const fs::path cut = folder.path() / "cut.zst";
+    Bytes shortState = makeState(5);
+    shortState.resize(282125 - 1);
+    writeAll(cut, shortState);
+    const script::Output mistyped = script::set(cut, {{"coins", "many"}}, false);
+    EXPECT_EQ(mistyped.code, 3);
+    EXPECT_EQ(mistyped.err, "The file \"" + cut.string() +
+                                "\" is too short to be a state file: it has 282124 bytes, and position 282125 needs "
+                                "282125.\n");
+    EXPECT_EQ(readAll(cut), shortState);
 }
 
 TEST_F(Script, SetFillsPocketsAndDressesCharactersByName)
