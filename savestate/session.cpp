@@ -346,6 +346,13 @@ std::optional<Failure> EditSession::failureFor(const SessionView& view) const
     return std::nullopt;
 }
 
+void EditSession::recall(Memory memory)
+{
+    state_ = std::move(memory.state);
+    shown_ = std::move(memory.shown);
+    filled_ = std::move(memory.filled);
+}
+
 RestoreOutcome EditSession::restoreBackup()
 {
     RestoreOutcome outcome = savestate::restoreBackup(path_, state_.bytes().value_or(Bytes{}));

@@ -135,6 +135,20 @@ public:
     // opened or wrote; every view then shows what the file holds.
     RestoreOutcome restoreBackup();
 
+    struct Fill {
+        Character character;
+        std::vector<std::pair<std::string, std::string>> texts;
+    };
+    // What the session knows of its file: a front end whose own write of the answered bytes
+    // failed afterwards (the page's, through the browser) puts it back, as the file is.
+    struct Memory {
+        OpenState state;
+        Shown shown;
+        std::optional<Fill> filled;
+    };
+    [[nodiscard]] Memory memory() const { return {state_, shown_, filled_}; }
+    void recall(Memory memory);
+
 private:
     enum class Keep { Nothing, Remember, Forget };
     // Shows the state in the view: each field the view has not changed takes the file's
@@ -143,11 +157,6 @@ private:
     std::optional<Failure> showIn(SessionView& view, Keep keep);
     void showInOthers(const SessionView* except, Keep keep);
     [[nodiscard]] Shown shownFor(const std::vector<std::string>& keys) const;
-
-    struct Fill {
-        Character character;
-        std::vector<std::pair<std::string, std::string>> texts;
-    };
 
     std::filesystem::path path_;
     std::string chosen_;

@@ -344,11 +344,19 @@ const done = arguments[arguments.length - 1];
     return btoa(binary);
   };
   await put(file, bytes);
-  const fields = core.layout().fields;
-  const coins = fields.findIndex((f) => f.key === 'coins');
-  const items = fields.findIndex((f) => f.label === 'Items slot 1');
-  const shown = core.openState('Game.zst', await read(file)).values;
-  const request = { texts: [[coins, '500']], pockets: [[0x66], null, null], worn: [], shown, backup: true };
+  const layout = core.layout();
+  const items = layout.fields.find((f) => f.label === 'Items slot 1').key;
+  // What the page's controls hold: the values shown, by key, as the form hands them over.
+  const shown = core.openState('Game.zst', await read(file)).show;
+  const held = {};
+  for (const field of layout.fields) {
+    const value = shown[field.key];
+    held[field.key] = field.choices ? { id: value ?? layout.empty } : { text: value === null ? '' : String(value), typed: false };
+    if (field.group === 'Items') held[field.key].id = layout.empty;
+  }
+  held[items].id = 0x66;
+  held.coins = { text: '500', typed: true };
+  const request = { held, backup: true };
   const saved = await saveInPlace(core, file, request, root);
   const afterSave = await read(file);
   const backup = await read(await root.getFileHandle('Game.zst.bak'));
@@ -356,7 +364,8 @@ const done = arguments[arguments.length - 1];
   const moved = afterSave.slice();
   moved[%(coins)d] = 7; moved[%(coins)d + 1] = 0;
   await put(file, moved);
-  const stale = await saveInPlace(core, file, { ...request, texts: [[coins, '600']], pockets: [null, null, null], backup: false }, root);
+  held.coins = { text: '600', typed: true };
+  const stale = await saveInPlace(core, file, { held, backup: false }, root);
   const afterStale = await read(file);
   done({ ok: saved.ok, message: saved.message || '', file: text(afterSave), backup: text(backup),
          staleOk: stale.ok, staleMessage: stale.message || '', afterStale: text(afterStale), items });

@@ -87,8 +87,9 @@ export async function saveInPlace(core, file, request, folder) {
     try {
       if (!folder)
         throw new Error("the state's folder was not chosen");
-      await writeWhole(await folder.getFileHandle(file.name + '.bak', { create: true }), answer.backup);
+      await writeWhole(await folder.getFileHandle(core.backupName(file.name), { create: true }), answer.backup);
     } catch (error) {
+      core.saveFailed();
       return { ok: false, message: core.backupRefused(file.name, reasonOf(error)) };
     }
   }
@@ -97,6 +98,7 @@ export async function saveInPlace(core, file, request, folder) {
   } catch (error) {
     if (refusedByBrowser(error))
       return { ok: false, browserRefused: error, answer };
+    core.saveFailed();
     return { ok: false, message: core.writeRefused(file.name, reasonOf(error)) };
   }
   return answer;

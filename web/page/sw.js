@@ -1,7 +1,8 @@
 // Keeps the page working offline once loaded: every file it needs is kept, and answered from
 // there before the network is asked.
 const version = 'velkarn-@VERSION@';
-const files = ['./', 'index.html', 'style.css', 'app.js', 'inplace.js', 'core.js', 'core.wasm', 'pako.min.js', 'velkarn.svg'];
+// Every file of the page, written here by scripts/web from the files it builds.
+const files = [@FILES@];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(version).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));

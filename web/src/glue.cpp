@@ -1,14 +1,15 @@
-// The page's way into the core: the same open-file model and write path as the desktop's
-// windows, over files in the module's in-memory file system. Texts from the page's boxes
-// are parsed here, at the edge; every sentence comes from the core.
+// The page's way into the core: one edit session of the open file, over files in the module's
+// in-memory file system. Bytes and changes named by field key come in; the session's answer
+// goes out. Every rule and every sentence is the core's.
 
 #include "savestate/faults/failure.h"
+#include "savestate/files/wholefile.h"
 #include "savestate/formats/formats.h"
 #include "savestate/game/inventory.h"
+#include "savestate/game/keys.h"
 #include "savestate/game/names.h"
 #include "savestate/game/party.h"
-#include "savestate/openstate.h"
-#include "savestate/textform.h"
+#include "savestate/session.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -17,8 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -31,70 +34,60 @@ using emscripten::val;
 namespace core = savestate;
 namespace inv = savestate::inventory;
 
-// Every field the page shows, in the page's order: the party's, each character's rows,
-// the pockets' slots, then what each character wears.
-struct PageField {
-    core::SaveField field;
-    std::string label;
-    std::string group; // "party", a character's command-line name, a pocket's label, "worn"
-    std::string key;   // the command line's name for a number: "coins", "mario.max-hp"
-    bool writable = true;
-    std::optional<inv::Pocket> pocket = {};
-    std::optional<core::Character> wearer = {};
-    std::optional<inv::Gear> gear = {};
-    std::size_t slot = 0; // a pocket's slot, from 1
+// The page: every field of the core's layout, holding what the page's controls hold when it
+// hands them over, and collecting what the session shows.
+class PageView final : public core::SessionView {
+public:
+    PageView()
+    {
+        for (const core::KeyedField& field : core::keyedFields())
+            held_.push_back({.key = field.key});
+    }
+
+    void take(const val& held)
+    {
+        for (core::Held& one : held_) {
+            const val entry = held[one.key];
+            if (entry.isUndefined() || entry.isNull())
+                continue;
+            const val text = entry["text"];
+            one.text = text.isString() ? text.as<std::string>() : std::string();
+            const val id = entry["id"];
+            one.id = id.isNumber() ? static_cast<std::uint8_t>(id.as<int>()) : 0;
+            one.typed = entry["typed"].isTrue();
+        }
+    }
+    // What the session showed since the last call, by key (null where the file gave none).
+    val shown()
+    {
+        val result = shown_;
+        shown_ = val::object();
+        return result;
+    }
+
+    [[nodiscard]] std::vector<core::Held> held() const override { return held_; }
+    void display(const std::vector<core::ShownValue>& values) override
+    {
+        for (const auto& [key, value] : values)
+            shown_.set(key, value ? val(*value) : val::null());
+    }
+
+private:
+    std::vector<core::Held> held_;
+    val shown_ = val::object();
 };
 
-const std::vector<PageField>& pageFields()
-{
-    static const std::vector<PageField> fields = [] {
-        std::vector<PageField> all;
-        for (const core::PartyInfo& party : core::partyInfo)
-            all.push_back({core::partyField(party.field), std::string(party.label), "party",
-                           std::string(party.commandName)});
-        for (const core::CharacterInfo& character : core::party) {
-            for (const core::RowInfo& row : core::rowInfo) {
-                if (core::partyRow(row.row))
-                    continue; // the party's FP, shown once among the party's fields
-                all.push_back({core::rowField(character.character, row.row), core::rowLabel(character.character, row.row),
-                               std::string(character.commandName),
-                               std::string(character.commandName) + "." + std::string(row.commandName),
-                               row.row != core::Row::Experience});
-            }
-        }
-        for (const inv::Pocket pocket : inv::pockets) {
-            for (std::size_t slot = 0; slot < inv::slotCount(pocket); ++slot) {
-                const core::SaveField field = inv::slotField(pocket, slot);
-                all.push_back({field, core::nameOf(field), std::string(inv::pocketLabel(pocket)), {}, true, pocket,
-                               std::nullopt, std::nullopt, slot + 1});
-            }
-        }
-        for (const core::CharacterInfo& character : core::party) {
-            for (const inv::Gear gear : inv::gears) {
-                const core::SaveField field = inv::gearField(character.character, gear);
-                all.push_back({field, core::nameOf(field), "worn", {}, true, std::nullopt, character.character, gear});
-            }
-        }
-        return all;
-    }();
-    return fields;
-}
+struct Page {
+    core::EditSession session;
+    PageView view;
+    // The session as it was before the last save, until the page has written the file.
+    std::optional<core::EditSession::Memory> beforeSave;
+};
 
-std::vector<core::SaveField> savedFields()
+std::unique_ptr<Page>& page()
 {
-    std::vector<core::SaveField> fields;
-    for (const PageField& page : pageFields())
-        fields.push_back(page.field);
-    return fields;
-}
-
-std::optional<std::size_t> indexOf(const core::SaveField& field)
-{
-    const auto& fields = pageFields();
-    const auto it = std::find_if(fields.begin(), fields.end(), [&](const PageField& p) { return p.field == field; });
-    if (it == fields.end())
-        return std::nullopt;
-    return static_cast<std::size_t>(it - fields.begin());
+    static std::unique_ptr<Page> open;
+    return open;
 }
 
 val ids(const std::vector<const inv::Item*>& items)
@@ -145,48 +138,36 @@ std::string emulatorOf(const std::string& kind)
     return {};
 }
 
-// The values the page shows, one per field (null where none could be read), and the
-// first reason one could not.
-struct Values {
-    val list = val::array();
-    std::optional<core::Failure> failure;
-};
-
-Values valuesOf(const core::OpenState& state)
-{
-    Values values;
-    values.failure = state.refusal();
-    for (const PageField& page : pageFields()) {
-        const auto value = state.read(page.field);
-        values.list.call<void>("push", value ? val(value.value()) : val::null());
-        if (!value && !values.failure)
-            values.failure = value.failure();
-    }
-    return values;
-}
-
 std::string text(const core::Failure& failure) { return core::describe(failure); }
+
+std::string backupName(const std::string& name) { return core::backupPath(name).filename().string(); }
 
 } // namespace
 
-// What the page lays out, from the core's tables.
+// What the page lays out: the core's fields by key, with their words and what each slot offers.
 val layout()
 {
     val result = val::object();
     val fields = val::array();
-    for (const PageField& page : pageFields()) {
+    for (const core::KeyedField& field : core::keyedFields()) {
         val entry = val::object();
-        entry.set("label", page.label);
-        entry.set("group", page.group);
-        entry.set("key", page.key);
-        entry.set("writable", page.writable);
-        if (page.pocket) {
-            entry.set("choices", ids(inv::offered(*page.pocket)));
-            entry.set("slot", page.slot);
-        }
-        if (page.gear) {
-            entry.set("choices", ids(inv::offered(*page.wearer, *page.gear)));
-            entry.set("wearer", std::string(core::infoOf(*page.wearer).name));
+        entry.set("key", field.key);
+        entry.set("label", core::nameOf(field.field));
+        entry.set("writable", field.writable);
+        switch (field.kind) {
+        case core::KeyedField::Kind::Number:
+            entry.set("group", field.character ? std::string(core::infoOf(*field.character).commandName) : "party");
+            break;
+        case core::KeyedField::Kind::Slot:
+            entry.set("group", std::string(inv::pocketLabel(*field.pocket)));
+            entry.set("choices", ids(inv::offered(*field.pocket)));
+            entry.set("slot", field.slot + 1);
+            break;
+        case core::KeyedField::Kind::Gear:
+            entry.set("group", "worn");
+            entry.set("choices", ids(inv::offered(*field.character, *field.gear)));
+            entry.set("wearer", std::string(core::infoOf(*field.character).name));
+            break;
         }
         fields.call<void>("push", entry);
     }
@@ -221,123 +202,108 @@ val layout()
 // "Unknown (0xE4)" and the like, for an ID the page has no name for.
 std::string slotText(int id) { return inv::slotText(static_cast<std::uint8_t>(id)); }
 
-// Opens a state from its bytes, under its own name.
+// Opens a state from its bytes, under its own name: a new session of the page.
 val openState(const std::string& givenName, const val& bytes)
 {
     const std::string name = fileName(givenName);
     putFile(name, bytes);
-    const core::OpenState state = core::OpenState::open(name);
+    auto& open = page();
+    open = std::make_unique<Page>();
+    open->session.attach(open->view);
+    const auto failure = open->session.load(name, {}, &open->view);
     ::unlink(name.c_str());
+    const core::OpenState& state = open->session.state();
     val result = val::object();
     result.set("name", name);
-    Values values = valuesOf(state);
-    result.set("values", values.list);
-    result.set("ok", !values.failure.has_value());
-    if (values.failure)
-        result.set("message", text(*values.failure));
+    result.set("show", open->view.shown());
+    result.set("ok", !failure.has_value());
+    if (failure)
+        result.set("message", text(*failure));
     result.set("kind", state.kind());
     result.set("emulator", emulatorOf(state.kind()));
     result.set("busy", state.ok() && state.looksBusy());
     return result;
 }
 
-// Saves the page's changes into the file's current bytes through the one write path.
-// request: texts [[field, text]...] of the boxes changed, pockets [null | [ids]] by pocket,
-// worn [[field, id]...], shown [value | null] by field, backup.
+// Whether the controls, held: {key: {text, typed} | {id}}, hold any change to write.
+bool hasChanges(const val& held)
+{
+    auto& open = page();
+    if (!open)
+        return false;
+    open->view.take(held);
+    return !open->session.changes(open->view).empty();
+}
+
+// Max HP/FP of the character (its command-line name): the texts its boxes take, by key.
+val fillMaxHpFp(const std::string& characterKey)
+{
+    val fills = val::object();
+    auto& open = page();
+    const auto character = std::find_if(core::party.begin(), core::party.end(),
+                                        [&](const core::CharacterInfo& c) { return c.commandName == characterKey; });
+    if (!open || character == core::party.end())
+        return fills;
+    for (const auto& [key, value] : open->session.fillMaxHpFp(character->character))
+        fills.set(key, value);
+    return fills;
+}
+
+// Saves the controls' changes into the file's current bytes through the session.
+// request: held (as hasChanges), backup. The answer: ok, message, focus (a key), stale, show
+// (the values to show by key), bytes and backup (the files' new bytes).
 val saveState(const std::string& givenName, const val& bytes, const val& request)
 {
     const std::string name = fileName(givenName);
-    const auto& fields = pageFields();
     val result = val::object();
     result.set("ok", false);
-
-    core::Shown shown;
-    const val shownValues = request["shown"];
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const val value = shownValues[i];
-        shown.show(fields[i].field, value.isNull() || value.isUndefined() ? std::nullopt
-                                                                          : std::optional<int>(value.as<int>()));
-    }
-
-    core::Edit edit;
-    std::optional<core::Failure> mistyped;
-    const val texts = request["texts"];
-    const auto textCount = texts["length"].as<std::size_t>();
-    for (std::size_t i = 0; i < textCount; ++i) {
-        const auto index = texts[i][0].as<std::size_t>();
-        if (index >= fields.size() || !fields[index].writable)
-            continue;
-        const auto value = core::parse(texts[i][1].as<std::string>(), fields[index].field);
-        if (!value) {
-            if (!mistyped)
-                mistyped = value.failure();
-            continue;
-        }
-        edit.values.push_back({fields[index].field, value.value()});
-    }
-    const val pockets = request["pockets"];
-    for (const inv::Pocket pocket : inv::pockets) {
-        const val list = pockets[static_cast<std::size_t>(pocket)];
-        if (list.isNull() || list.isUndefined())
-            continue;
-        std::vector<std::uint8_t> wanted;
-        for (const int id : emscripten::vecFromJSArray<int>(list))
-            wanted.push_back(static_cast<std::uint8_t>(id));
-        edit.pocket(pocket) = wanted;
-    }
-    const val worn = request["worn"];
-    const auto wornCount = worn["length"].as<std::size_t>();
-    for (std::size_t i = 0; i < wornCount; ++i) {
-        const auto index = worn[i][0].as<std::size_t>();
-        if (index < fields.size() && fields[index].gear)
-            edit.worn.push_back({*fields[index].wearer, *fields[index].gear, static_cast<std::uint8_t>(worn[i][1].as<int>())});
-    }
+    auto& open = page();
+    if (!open)
+        return result;
+    open->view.take(request["held"]);
+    open->session.setBackup(request["backup"].isTrue());
 
     putFile(name, bytes);
-    const std::string backupName = name + ".bak";
-    ::unlink(backupName.c_str());
-    if (mistyped) {
-        // A file that cannot be written is the news before a box left empty because of it.
-        const auto fits = core::OpenState::open(name).holdsAll(savedFields());
-        ::unlink(name.c_str());
-        const core::Failure failure = fits ? *mistyped : fits.failure();
-        result.set("message", text(failure));
-        if (failure.field)
-            if (const auto index = indexOf(*failure.field))
-                result.set("focus", *index);
-        return result;
-    }
-    const auto outcome = core::OpenState::write(name, edit, shown, request["backup"].as<bool>());
+    const std::string backup = backupName(name);
+    ::unlink(backup.c_str());
+    open->beforeSave = open->session.memory();
+    const core::Answer answer = open->session.submitChanges(open->view);
     const auto written = takeFile(name);
-    const auto backup = takeFile(backupName);
-    if (!outcome) {
-        const core::Failure& failure = outcome.failure();
-        result.set("message", outcome.error({}));
-        if (failure.field)
-            if (const auto index = indexOf(*failure.field))
-                result.set("focus", *index);
+    const auto backupBytes = takeFile(backup);
+    result.set("show", open->view.shown());
+    if (answer.focus)
+        result.set("focus", *answer.focus);
+    if (answer.failure) {
+        result.set("message", text(*answer.failure));
         return result;
     }
-    result.set("values", valuesOf(outcome.value().now).list);
-    if (outcome.value().stale()) {
+    if (answer.stale()) {
         result.set("stale", true);
-        result.set("message", core::driftMessage(outcome.value().drifted));
+        result.set("message", core::driftMessage(answer.drifted));
         return result;
     }
     result.set("ok", true);
-    if (outcome.value().warning)
-        result.set("message", text(*outcome.value().warning));
+    if (answer.warning)
+        result.set("message", text(*answer.warning));
     if (written)
         result.set("bytes", bytesOf(*written));
-    if (backup)
-        result.set("backup", bytesOf(*backup));
+    if (backupBytes)
+        result.set("backup", bytesOf(*backupBytes));
     return result;
+}
+
+// The page could not write the bytes the last save answered: the session is as before it.
+void saveFailed()
+{
+    auto& open = page();
+    if (open && open->beforeSave)
+        open->session.recall(*std::exchange(open->beforeSave, std::nullopt));
 }
 
 // The desktop's sentence for a backup copy that could not be written.
 std::string backupRefused(const std::string& givenName, const std::string& reason)
 {
-    return text(core::Failure{.kind = core::Fault::BackupFailed, .path = fileName(givenName) + ".bak", .detail = reason});
+    return text(core::Failure{.kind = core::Fault::BackupFailed, .path = backupName(fileName(givenName)), .detail = reason});
 }
 
 // The desktop's sentence for a file the browser would not let the page write.
@@ -351,7 +317,11 @@ EMSCRIPTEN_BINDINGS(velkarn)
     emscripten::function("layout", &layout);
     emscripten::function("slotText", &slotText);
     emscripten::function("openState", &openState);
+    emscripten::function("hasChanges", &hasChanges);
+    emscripten::function("fillMaxHpFp", &fillMaxHpFp);
     emscripten::function("saveState", &saveState);
+    emscripten::function("saveFailed", &saveFailed);
+    emscripten::function("backupName", &backupName);
     emscripten::function("backupRefused", &backupRefused);
     emscripten::function("writeRefused", &writeRefused);
 }

@@ -1,0 +1,169 @@
+// The form, built from the core's layout: a box for each number, a list for each slot and
+// piece of gear, each named by its field's key. It shows what the core answers and hands
+// over what the person typed or chose; what any of it means is the core's to decide.
+
+const idOf = (key) => `field-${key}`;
+
+export function buildForm(core, layout, onMaxHpFp) {
+  const $ = (id) => document.getElementById(id);
+  const controls = new Map();
+  const typed = new Set();
+
+  function numberField(field) {
+    const row = document.createElement('div');
+    row.className = 'field';
+    const label = document.createElement('label');
+    label.htmlFor = idOf(field.key);
+    label.textContent = field.label;
+    const box = document.createElement('input');
+    box.type = 'text';
+    box.id = idOf(field.key);
+    box.inputMode = 'numeric';
+    box.autocomplete = 'off';
+    box.spellcheck = false;
+    // Experience is shown, never written.
+    box.readOnly = !field.writable;
+    box.addEventListener('input', () => typed.add(field.key));
+    controls.set(field.key, box);
+    row.append(label, box);
+    return row;
+  }
+
+  function slotSelect(field) {
+    const select = document.createElement('select');
+    select.id = idOf(field.key);
+    select.setAttribute('aria-label', field.label);
+    select.append(new Option(core.slotText(layout.empty), String(layout.empty)));
+    for (const id of field.choices)
+      select.append(new Option(layout.itemNames[id], String(id)));
+    controls.set(field.key, select);
+    return select;
+  }
+
+  const party = $('party');
+  const characters = $('characters');
+  const pockets = $('pockets');
+  const equipped = $('equipped');
+  const groups = {};
+  for (const character of layout.characters) {
+    const set = document.createElement('fieldset');
+    set.className = 'numbers';
+    set.id = character.key;
+    const legend = document.createElement('legend');
+    legend.textContent = character.name;
+    set.append(legend);
+    groups[character.key] = set;
+    characters.append(set);
+  }
+  for (const [p, label] of layout.pockets.entries()) {
+    const set = document.createElement('fieldset');
+    set.id = `pocket${p}`;
+    const legend = document.createElement('legend');
+    legend.textContent = label;
+    const slots = document.createElement('div');
+    slots.className = 'slots';
+    set.append(legend, slots);
+    if (p === 1) {
+      const note = document.createElement('p');
+      note.className = 'warning';
+      note.textContent = layout.specialWarning;
+      set.append(note);
+    }
+    groups[label] = slots;
+    pockets.append(set);
+  }
+  const heads = document.createElement('div');
+  heads.className = 'wearer heads';
+  heads.setAttribute('aria-hidden', 'true');
+  heads.append(document.createElement('span'));
+  for (const gear of layout.gears) {
+    const head = document.createElement('span');
+    head.textContent = gear[0].toUpperCase() + gear.slice(1);
+    heads.append(head);
+  }
+  equipped.append(heads);
+  const wearers = {};
+  for (const field of layout.fields) {
+    if (field.group === 'party') {
+      party.append(numberField(field));
+    } else if (groups[field.group] && field.choices === undefined) {
+      groups[field.group].append(numberField(field));
+    } else if (field.group === 'worn') {
+      const name = field.wearer;
+      if (!wearers[name]) {
+        wearers[name] = document.createElement('div');
+        wearers[name].className = 'wearer';
+        const who = document.createElement('span');
+        who.textContent = name;
+        wearers[name].append(who);
+        equipped.append(wearers[name]);
+      }
+      wearers[name].append(slotSelect(field));
+    } else {
+      const slot = document.createElement('div');
+      slot.className = 'slot';
+      const number = document.createElement('span');
+      number.setAttribute('aria-hidden', 'true');
+      number.textContent = String(field.slot);
+      slot.append(number, slotSelect(field));
+      groups[field.group].append(slot);
+    }
+  }
+  for (const character of layout.characters) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = 'Max HP/FP';
+    button.id = `${character.key}-max`;
+    button.setAttribute('aria-label', `${character.name} Max HP/FP`);
+    button.addEventListener('click', () => onMaxHpFp(character.key));
+    groups[character.key].append(button);
+  }
+
+  function showSlot(select, id) {
+    if (![...select.options].some((option) => option.value === String(id)))
+      select.append(new Option(core.slotText(id), String(id)));
+    select.value = String(id);
+    // The Waste Basket stands in its slot as it is: never offered, never moved by hand.
+    select.disabled = id === layout.wasteBasket;
+  }
+
+  return {
+    // Shows the file's values the core answered, by key (null: none could be read).
+    show(values) {
+      for (const [key, value] of Object.entries(values)) {
+        const control = controls.get(key);
+        if (!control) continue;
+        if (control.tagName === 'SELECT') showSlot(control, value ?? layout.empty);
+        else control.value = value === null ? '' : String(value);
+        typed.delete(key);
+      }
+    },
+    // Puts texts in boxes as if typed (Max HP/FP), by key.
+    fill(texts) {
+      for (const [key, text] of Object.entries(texts)) {
+        controls.get(key).value = text;
+        typed.add(key);
+      }
+    },
+    // What every control holds, by key: a box's text and whether it was typed in, a list's item.
+    held() {
+      const held = {};
+      for (const [key, control] of controls) {
+        held[key] = control.tagName === 'SELECT' ? { id: Number(control.value) } : { text: control.value, typed: typed.has(key) };
+      }
+      return held;
+    },
+    // A new file: the lists offer their own items again, without another file's unknown ones.
+    reset() {
+      for (const field of layout.fields) {
+        if (field.choices === undefined) continue;
+        const select = controls.get(field.key);
+        while (select.options.length > field.choices.length + 1) select.remove(select.options.length - 1);
+      }
+      typed.clear();
+    },
+    focus(key) {
+      controls.get(key)?.focus();
+    },
+  };
+}

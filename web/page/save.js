@@ -1,0 +1,71 @@
+// Saving: the form's changes go to the core's edit session with the file's current bytes; the
+// edited file is written in place where the browser allows, else downloaded.
+import { saveInPlace, stateFolder, reasonOf } from './inplace.js';
+import { say } from './open.js';
+
+const $ = (id) => document.getElementById(id);
+
+// Where each emulator looks for the state a download gives (the README's table).
+const whereItGoes = {
+  'ZSNES': 'ZSNES loads it from beside the game or from ~/.zsnes.',
+  'Snes9x': 'Snes9x loads it from ~/.snes9x/savestate or from beside the game.',
+  'RetroArch': "RetroArch loads it from its states folder (~/.config/retroarch/states, in the core's own folder when states are sorted by core).",
+  'bsnes': "A bsnes core loads it from RetroArch's states folder (~/.config/retroarch/states).",
+  'Mesen 2': "Mesen 2 loads it from its SaveStates folder (~/.config/Mesen2/SaveStates).",
+};
+
+function download(name, bytes) {
+  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+async function askFolder(file) {
+  say(`Choose the folder that holds "${file.name}", where its backup copy goes.`, true);
+  return window.showDirectoryPicker({ id: 'velkarn-states', mode: 'readwrite', startIn: file });
+}
+
+// Saves the open file's changes; shows the core's answer in the form.
+export async function save(core, form, current) {
+  const request = { held: form.held(), backup: $('backup').checked };
+  if (!core.hasChanges(request.held)) {
+    say('Nothing was changed, so nothing was saved.', true);
+    return;
+  }
+  let answer;
+  let why = '';
+  if (current.handle) {
+    let folder = null;
+    if (request.backup) folder = await stateFolder(current.handle, askFolder).catch(() => null);
+    performance.mark('velkarn-save-start');
+    answer = await saveInPlace(core, current.handle, request, folder);
+    if (answer.browserRefused) {
+      why = `The browser does not let this page write "${current.name}" (${reasonOf(answer.browserRefused)}), so the edited state was downloaded instead. `;
+      answer = answer.answer;
+      answer.downloaded = true;
+    }
+  } else {
+    performance.mark('velkarn-save-start');
+    answer = core.saveState(current.name, current.bytes, { ...request, backup: false });
+    answer.downloaded = answer.ok;
+  }
+  if (answer.show) form.show(answer.show);
+  if (!answer.ok) {
+    say(answer.message);
+    if (answer.focus !== undefined) form.focus(answer.focus);
+    return;
+  }
+  if (answer.downloaded) download(current.name, answer.bytes);
+  performance.measure('velkarn-save', 'velkarn-save-start');
+  current.bytes = answer.bytes;
+  const warning = answer.message ? `${answer.message}\n` : '';
+  say(`${warning}${why}Cheated!`, !answer.message);
+  $('where').textContent = answer.downloaded
+    ? `"${current.name}" was downloaded with the edit. Put it in place of the original, under the same name: ${whereItGoes[current.emulator] ?? ''}`
+    : '';
+}
