@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """How often each command opens the state file, on a bare ZSNES state and on a Snes9x gzip
-state (backup on), and whether anything reads it again after a write.
+state (backup on), and whether anything reads it again after a write, on the offscreen
+platform and in a real X server (Xvfb) with a window manager (openbox), where windows are
+activated as they open and close.
 
     python3 bench/opens.py [BUILD_DIR]
 
@@ -23,9 +25,11 @@ here = os.path.dirname(os.path.abspath(__file__))
 fixtures = os.path.join(here, "..", "tests", "fixtures", "emulators")
 work = tempfile.mkdtemp(prefix="velkarn-opens-")
 
-COMMANDS = [("load", "Load (start)"), ("save", "Save"), ("window", "a character window"), ("edit", "Edit It!"),
-            ("max", "Max HP/FP"), ("back", "back in the main window"), ("inventory", "the Inventory window"),
-            ("inventory-edit", "the Inventory window's Edit It!"), ("restore", "Restore Backup")]
+COMMANDS = [("start", "start on the file, shown and activated"), ("load", "Load"), ("save", "Save"),
+            ("window", "a character window"), ("edit", "Edit It!"), ("max", "Max HP/FP"),
+            ("back", "closing it"), ("inventory", "the Inventory window"),
+            ("inventory-edit", "the Inventory window's Edit It!"), ("inventory-back", "closing it"),
+            ("restore", "Restore Backup"), ("about", "About"), ("about-back", "closing it")]
 OPEN = re.compile(r'^\d+\s+openat\(AT_FDCWD, "([^"]+)", ([^)]*)\)\s+=\s+(-?\d+)')
 
 
@@ -68,15 +72,37 @@ def traced(command, env=None):
         return f.read().splitlines()
 
 
-print("| state | command | opens of the state | other files beside it |")
-print("|---|---|---|---|")
-env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-for label, state in states():
-    lines = traced([session, "--each-command", state], env)
-    for key, name in COMMANDS:
-        c = opens(between(lines, key), state)
-        print("| %s | %s | %d | %s |" % (label, name, c["state"], ", ".join(c["other"]) or "none"))
-    for args, name in ((["--show"], "--show"), (["--set", "coins=5", "--set", "items=Mushroom"], "--set")):
-        c = opens(traced([velkarn] + args + [state]), state)
-        print("| %s | %s | %d | %s |" % (label, name, c["state"], ", ".join(c["other"]) or "none"))
+def displays():
+    """The offscreen platform, then an X server of our own with openbox."""
+    yield "offscreen", dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    if not (shutil.which("Xvfb") and shutil.which("openbox") and shutil.which("xdotool")):
+        return
+    sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
+    from typical_edit import start_display, wait_for
+    xvfb, display = start_display()
+    env = dict(os.environ, DISPLAY=display)
+    env.pop("QT_QPA_PLATFORM", None)
+    wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for("the window manager", lambda: subprocess.run(["xdotool", "get_desktop"], env=env,
+                                                              capture_output=True).returncode == 0)
+        yield "Xvfb, openbox", env
+    finally:
+        wm.kill()
+        xvfb.kill()
+
+
+print("| platform | state | command | opens of the state | other files beside it |")
+print("|---|---|---|---|---|")
+for platform, env in displays():
+    for label, state in states():
+        lines = traced([session, "--each-command", state], env)
+        for key, name in COMMANDS:
+            c = opens(between(lines, key), state)
+            print("| %s | %s | %s | %d | %s |" % (platform, label, name, c["state"], ", ".join(c["other"]) or "none"))
+        if platform != "offscreen":
+            continue
+        for args, name in ((["--show"], "--show"), (["--set", "coins=5", "--set", "items=Mushroom"], "--set")):
+            c = opens(traced([velkarn] + args + [state]), state)
+            print("| %s | %s | %s | %d | %s |" % ("none", label, name, c["state"], ", ".join(c["other"]) or "none"))
 shutil.rmtree(work)

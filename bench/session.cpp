@@ -1,8 +1,11 @@
 // Drives the real windows without a person, for the measurements in docs/benchmarks.md.
 //   velkarn_bench_session --all-windows STATE  opens every window once, then quits
-//   velkarn_bench_session --each-command STATE Load, a character window, Save, Edit It!, the
-//                                              Inventory window and its Edit It!, Restore Backup
-// The markers are access() calls on paths that do not exist, so they show in strace.
+//   velkarn_bench_session --each-command STATE start on the file, Load, Save, a character
+//                                              window, Edit It!, Max HP/FP, closing it, the
+//                                              Inventory window, its Edit It!, closing it,
+//                                              Restore Backup, About and closing it
+// The markers are access() calls on paths that do not exist, so they show in strace; each
+// step's end is marked after the window system had its say.
 #include "editors/characters.h"
 #include "mainwindow/mainwindow.h"
 #include "toolkit/messageboxes.h"
@@ -12,12 +15,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include <unistd.h>
 
@@ -56,6 +61,26 @@ QWidget* shown(const QString& name)
 
 void press(QWidget* window, const char* button) { window->findChild<QPushButton*>(QLatin1String(button))->click(); }
 
+// Lets the window system have its say (activation, focus) before the step's end is marked:
+// whatever it makes the program read counts for the step.
+void settle()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// One command between its markers, and what the window system does after it.
+template <class Command>
+void step(const char* name, Command command)
+{
+    mark((std::string(name) + "-begin").c_str());
+    command();
+    settle();
+    mark((std::string(name) + "-end").c_str());
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -69,52 +94,42 @@ int main(int argc, char* argv[])
     QTemporaryDir records;
     SilentMessages messages;
     FixedPrompt prompt(args[2]);
-    velkarn::mainwindow::MainWindow form(messages, prompt, records.path());
+    // Started on the file, as "velkarn STATE" starts, then shown and activated.
+    mark("start-begin");
+    velkarn::mainwindow::MainWindow form(messages, prompt, records.path(), args[2]);
     form.setCloseStepDelay(0);
     form.show();
-    QCoreApplication::processEvents();
-    mark("load-begin");
-    press(&form, "Command1"); // Load
-    mark("load-end");
-    QCoreApplication::processEvents();
+    form.activateWindow();
+    settle();
+    mark("start-end");
+    step("load", [&] { press(&form, "Command1"); });
 
     if (args[1] == "--each-command") {
         form.findChild<QAction*>(QStringLiteral("menufilebackup"))->trigger();
         form.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("1234"));
-        mark("save-begin");
-        press(&form, "Command2");
-        mark("save-end");
-        mark("window-begin");
-        form.findChild<QAction*>(QStringLiteral("menucharactersmario"))->trigger();
-        mark("window-end");
+        step("save", [&] { press(&form, "Command2"); });
+        step("window", [&] { form.findChild<QAction*>(QStringLiteral("menucharactersmario"))->trigger(); });
         QWidget* mario = shown(QStringLiteral("mario"));
         mario->findChild<QLineEdit*>(QStringLiteral("Text8"))->setText(QStringLiteral("77"));
-        mark("edit-begin");
-        press(mario, "Command1");
-        mark("edit-end");
-        mark("max-begin");
-        press(mario, "Command2");
-        mark("max-end");
-        mark("back-begin");
-        mario->close();
-        mark("back-end");
-        QCoreApplication::processEvents();
-        mark("inventory-begin");
-        form.findChild<QAction*>(QStringLiteral("MenuCharactersInventory"))->trigger();
-        mark("inventory-end");
+        step("edit", [&] { press(mario, "Command1"); });
+        step("max", [&] { press(mario, "Command2"); });
+        step("back", [&] { mario->close(); });
+        step("inventory", [&] { form.findChild<QAction*>(QStringLiteral("MenuCharactersInventory"))->trigger(); });
         QWidget* inventory = shown(QStringLiteral("inventory"));
         // Taking a piece off, or putting one on, is always allowed, whatever the pockets hold.
         auto* slot = inventory->findChild<QComboBox*>(QStringLiteral("Mario weapon"));
         slot->setCurrentIndex(slot->currentIndex() == 0 ? 1 : 0);
-        mark("inventory-edit-begin");
-        press(inventory, "Command1");
-        mark("inventory-edit-end");
-        inventory->close();
-        QCoreApplication::processEvents();
+        step("inventory-edit", [&] { press(inventory, "Command1"); });
+        step("inventory-back", [&] { inventory->close(); });
         messages.yes = true;
-        mark("restore-begin");
-        form.findChild<QAction*>(QStringLiteral("menufilerestore"))->trigger();
-        mark("restore-end");
+        step("restore", [&] { form.findChild<QAction*>(QStringLiteral("menufilerestore"))->trigger(); });
+        step("about", [&] { form.findChild<QAction*>(QStringLiteral("menufileAbout"))->trigger(); });
+        step("about-back", [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget != &form && widget->isVisible())
+                    widget->close();
+            }
+        });
     } else {
         for (const char* item : {"menucharactersmario", "MenuCharactersMallow", "MenuCharactersGeneo",
                                  "MenuCharactersBowser", "MenuCharactersToadStool", "menufileAbout"}) {

@@ -43,7 +43,7 @@ Result<FieldFile> FieldFile::open(const std::filesystem::path& path, Mode mode)
 
     // Non-blocking, so a named pipe cannot stall the program before the type check sees it.
     constexpr int common = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    const int fd = ::open(path.c_str(), (mode == Mode::ReadWrite ? O_RDWR : O_RDONLY) | common);
+    const int fd = systemCalls().open(path.c_str(), (mode == Mode::ReadWrite ? O_RDWR : O_RDONLY) | common);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)
@@ -53,7 +53,7 @@ Result<FieldFile> FieldFile::open(const std::filesystem::path& path, Mode mode)
         if (error == EACCES || error == EPERM || error == EROFS) {
             // Say which permission is missing: a file that may not even be read is not
             // merely write-protected.
-            const int probe = mode == Mode::ReadWrite ? ::open(path.c_str(), O_RDONLY | common) : -1;
+            const int probe = mode == Mode::ReadWrite ? systemCalls().open(path.c_str(), O_RDONLY | common) : -1;
             if (probe >= 0) {
                 ::close(probe);
                 return Failure{.kind = Fault::NotWritable, .path = path.string(), .error = error};

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace velkarn::savestate {
@@ -12,6 +13,8 @@ SystemCalls realCalls;
 SystemCalls* current = &realCalls;
 
 } // namespace
+
+int SystemCalls::open(const char* path, int flags) { return ::open(path, flags); }
 
 ssize_t SystemCalls::pwrite(int fd, const void* data, std::size_t size, off_t offset)
 {

@@ -6,9 +6,9 @@
 
 namespace velkarn::savestate {
 
-// The system calls through which the core changes files. Tests swap in a subclass that
-// fails a chosen call (a full disk, an I/O error) so every failure path runs on purpose,
-// not by luck.
+// The system calls through which the core opens and changes files. Tests swap in a subclass
+// that fails a chosen call (a full disk, an I/O error) so every failure path runs on purpose,
+// not by luck, or that counts how often a command opens the state.
 class SystemCalls {
 public:
     SystemCalls() = default;
@@ -16,6 +16,8 @@ public:
     SystemCalls& operator=(const SystemCalls&) = delete;
     virtual ~SystemCalls() = default;
 
+    // Opens an existing file (never creates one).
+    virtual int open(const char* path, int flags);
     virtual ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset);
     virtual ssize_t write(int fd, const void* data, std::size_t size);
     virtual int fsync(int fd);

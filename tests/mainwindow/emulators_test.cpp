@@ -7,6 +7,7 @@
 #include "support/fakes.h"
 #include "support/statefile.h"
 #include "support/windows.h"
+#include "savestate/files/systemcalls.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,42 @@ TEST_F(EmulatorWindows, AStateOfAnUnmeasuredLayoutIsReportedAndShowsNothing)
     EXPECT_TRUE(messages.texts[0].contains("is a bsnes 116 state")) << messages.texts[0].toStdString();
     EXPECT_EQ(shown(form.get(), totalBoxes), (QStringList{"0", "0", "0"}));
     EXPECT_EQ(readAll(path), state);
+}
+
+// Counts the opens of one file while it lives.
+class CountedOpens final : public savestate::SystemCalls {
+public:
+    explicit CountedOpens(fs::path path) : path_(std::move(path)) { savestate::setSystemCalls(this); }
+    ~CountedOpens() override { savestate::setSystemCalls(nullptr); }
+    int open(const char* path, int flags) override
+    {
+        if (path_ == path)
+            ++count;
+        return SystemCalls::open(path, flags);
+    }
+    int count = 0;
+
+private:
+    fs::path path_;
+};
+
+TEST_F(EmulatorWindows, EachCommandOpensTheStateOnceAndClosingAWindowNone)
+{
+    auto form = loaded("snes9x_sa1.000");
+    const fs::path state = folder.path() / "snes9x_sa1.000";
+    CountedOpens opens(state);
+    trigger(form.get(), "menucharactersmario");
+    QWidget* mario = topLevel("mario");
+    ASSERT_NE(mario, nullptr);
+    EXPECT_EQ(opens.count, 1) << "Mario's window";
+    retype(mario, "Text8", "99");
+    click(mario, "Command1");
+    EXPECT_EQ(messages.texts, QStringList{"Cheated!"});
+    EXPECT_EQ(opens.count, 2) << "Edit It!";
+    mario->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(opens.count, 2) << "closing Mario's window";
+    EXPECT_TRUE(form->isVisible());
 }
 
 } // namespace

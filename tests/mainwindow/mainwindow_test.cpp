@@ -178,6 +178,30 @@ TEST_F(Form1Test, SaveKeepsWhatAnotherProgramWroteMeanwhile)
     EXPECT_EQ(box(form.get(), "Text4")->text(), "44");
 }
 
+// A write in one window shows in the others from its answer, without reading the file again:
+// the main window, hidden behind Mario's, catches up where the user has not typed and keeps
+// what was typed.
+TEST_F(Form1Test, AWriteInOneWindowShowsInTheOthers)
+{
+    remember(statePath() + "\r\n");
+    auto form = start();
+    retype(form.get(), "Text2", "12");
+    trigger(form.get(), "menucharactersmario");
+    QWidget* mario = topLevel("mario");
+    ASSERT_NE(mario, nullptr);
+    Bytes now = readAll(state);
+    put(now, cookies, 43); // the emulator saved
+    writeAll(state, now);
+    retype(mario, "Text5", "7"); // the party's FP
+    click(mario, "Command1");
+    EXPECT_EQ(messages.texts, QStringList{"Cheated!"});
+    fs::remove(state); // nothing reads it from here on
+    mario->close();
+    EXPECT_EQ(box(form.get(), "Text4")->text(), "43");
+    EXPECT_EQ(box(form.get(), "Text2")->text(), "12");
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "999");
+}
+
 TEST_F(Form1Test, ABadTotalIsNamedAndNothingIsWritten)
 {
     remember(statePath() + "\r\n");
