@@ -9,12 +9,12 @@
 #include "toolkit/twips.h"
 #include "toolkit/valuebox.h"
 #include "toolkit/windowgeometry.h"
+#include "toolkit/shortcuts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
-#include <QShortcut>
 
 
 namespace velkarn::editors {
@@ -75,9 +75,9 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, std::shared_ptr<sa
     toolkit::place(*command1, editButton);
     connect(command1, &QPushButton::clicked, this, [this] { editIt(); });
     connect(command2, &QPushButton::clicked, this, [this] { maxHpFp(); });
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { editIt(); });
+    toolkit::windowShortcut(*this, QKeySequence::Save, [this] { editIt(); });
     // Like Cancel in a dialog: typing not yet written goes with the window.
-    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
+    toolkit::windowShortcut(*this, QKeySequence::Cancel, [this] { close(); });
 
     toolkit::setClientSize(*this, widthTwips, heightTwips);
     toolkit::centerOnScreen(*this);

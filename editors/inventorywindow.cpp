@@ -11,12 +11,12 @@
 #include "toolkit/paths.h"
 #include "toolkit/twips.h"
 #include "toolkit/windowgeometry.h"
+#include "toolkit/shortcuts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 
 #include <algorithm>
 
@@ -150,9 +150,9 @@ InventoryWindow::InventoryWindow(std::shared_ptr<savestate::EditSession> session
     command1->setObjectName(QStringLiteral("Command1"));
     toolkit::place(*command1, editButton);
     connect(command1, &QPushButton::clicked, this, [this] { editIt(); });
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { editIt(); });
+    toolkit::windowShortcut(*this, QKeySequence::Save, [this] { editIt(); });
     // Like Cancel in a dialog: choices not yet written go with the window.
-    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
+    toolkit::windowShortcut(*this, QKeySequence::Cancel, [this] { close(); });
 
     toolkit::setClientSize(*this, widthTwips, heightTwips);
     toolkit::centerOnScreen(*this);

@@ -4,10 +4,10 @@
 #include "toolkit/twips.h"
 #include "toolkit/windowgeometry.h"
 #include "toolkit/font.h"
+#include "toolkit/shortcuts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QShortcut>
 
 #include <array>
 
@@ -43,7 +43,7 @@ AboutWindow::AboutWindow(QWidget* returnTo) : QWidget(returnTo, Qt::Window), ret
     setObjectName(QStringLiteral("about"));
     setAttribute(Qt::WA_DeleteOnClose);
     toolkit::announceAsFrame(*this);
-    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
+    toolkit::windowShortcut(*this, QKeySequence::Cancel, [this] { close(); });
     setWindowTitle(QStringLiteral("Note/About"));
     setFont(toolkit::standardFont());
     for (const auto& entry : aboutLabels) {

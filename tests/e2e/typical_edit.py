@@ -43,6 +43,9 @@ MARIO_ROWS = [
 ]
 ATTACK_ROW, DEFENSE_ROW = 7, 8
 BOUND = 15.0  # seconds any one thing may take to show up
+# The window manager starts once, and on a machine loaded by builds beside the suite it may
+# take longer than anything after it: as long as the test's own limit (180 s) leaves room for.
+WM_BOUND = 90.0
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for this test
 
 
@@ -144,7 +147,8 @@ class Session:
                                                stderr=subprocess.DEVNULL))
         # The current-desktop hint exists only once the window manager runs; a window mapped
         # before that would never be given the keyboard.
-        wait_for("the window manager", lambda: self.run(["xdotool", "get_desktop"], check=False) is not None)
+        wait_for("the window manager", lambda: self.run(["xdotool", "get_desktop"], check=False) is not None,
+                 bound=WM_BOUND)
         self.app = None
 
     def use_dark_palette(self):
@@ -413,6 +417,17 @@ def scenario(session, exe_dir, state):
     check(after_inventory[MARIO + 11] == 0x0C, "Mario's weapon is %#x" % after_inventory[MARIO + 11])
     check(changed(before_inventory, after_inventory) == [MARIO + 12, ITEMS + 1],
           "the inventory edit changed %r" % changed(before_inventory, after_inventory))
+    # Esc with Mario's weapon list open closes the list and nothing more; a second Esc the window.
+    session.wait_window("Inventory")
+    windows = lambda: len(session.run(["xdotool", "search", "--onlyvisible", "--pid", str(session.app.pid)],
+                                      check=False).split())
+    before_list = windows()
+    session.keys("alt+Down")
+    wait_for("Mario's weapon list", lambda: windows() > before_list)
+    session.keys("Escape")
+    wait_for("the list to close", lambda: windows() == before_list)
+    check(session.visible("Inventory") and session.active_title() == "Inventory",
+          "Esc on an open list closed the Inventory window too")
     session.keys("Escape")
     session.wait_window("Velkarn by Zorvin")
 
