@@ -29,7 +29,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QPointer>
 #include <QShortcut>
 #include <QUrl>
 #include <QGuiApplication>
@@ -360,7 +359,7 @@ void MainWindow::showAbout()
 void MainWindow::exit()
 {
     if (takesCommands())
-        shrinkAndClose(this, closeSpeed);
+        shrinkAndClose();
 }
 
 void MainWindow::openInventory()
@@ -381,27 +380,19 @@ void MainWindow::openCharacter(const editors::CharacterEntry& entry)
     window->show();
 }
 
-void MainWindow::shrinkAndClose(QWidget* window, qint16 speed)
+void MainWindow::shrinkAndClose()
 {
-    if (!window)
-        return;
-    if (speed <= 0) {
-        messages_.show(window, QStringLiteral("Speed cannot zero"));
-        return;
-    }
     if (animating_)
         return;
     // Events keep running between the steps, so the window must stop taking commands: a
     // character window opened now would be left behind by the program's end.
     shrinking_ = true;
     animating_ = true;
-    QPointer<QWidget> closing(window);
-    auto target = std::make_unique<FormShrinkTarget>(*window, [this, closing] {
+    auto target = std::make_unique<FormShrinkTarget>(*this, [this] {
         animating_ = false;
-        if (closing)
-            closing->close();
+        close();
     });
-    new ShrinkingClose(std::move(target), speed, closeStepDelay_, this);
+    new ShrinkingClose(std::move(target), closeSpeed, closeStepDelay_, this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -426,7 +417,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::recordAndShrink()
 {
     record_.write(currentPath());
-    shrinkAndClose(this, closeSpeed);
+    shrinkAndClose();
 }
 
 } // namespace velkarn::mainwindow

@@ -58,8 +58,6 @@ public:
     // person coming back from another program; tests set 0.
     void setReturnGrace(int milliseconds);
 
-    // Shrinks the window step by step, then closes it.
-    void shrinkAndClose(QWidget* window, qint16 speed);
     // Milliseconds between animation steps; tests set 0.
     void setCloseStepDelay(int milliseconds) { closeStepDelay_ = milliseconds; }
 
@@ -82,6 +80,8 @@ private:
     void save();
     // Remembers the current file and starts the shrinking close.
     void recordAndShrink();
+    // Shrinks the window step by step, then closes it.
+    void shrinkAndClose();
 
     void showAbout();
     void restoreBackup();

@@ -47,16 +47,14 @@ std::array<Rgb, bandCount> gradientBands(int redStart, int redEnd, int greenStar
     return bands;
 }
 
-void paintGradient(toolkit::PersistentCanvas& window, qint16 style, int redStart, int redEnd, int greenStart,
-                   int greenEnd, int blueStart, int blueEnd)
+void paintGradient(toolkit::PersistentCanvas& window, const GradientColours& colours)
 {
-    if (style != topToBottom)
-        return;
     const QSize size = window.size();
     if (size.isEmpty())
         return;
 
-    const auto bands = gradientBands(redStart, redEnd, greenStart, greenEnd, blueStart, blueEnd);
+    const auto bands = gradientBands(colours.start.red, colours.end.red, colours.start.green, colours.end.green,
+                                     colours.start.blue, colours.end.blue);
     QImage picture(size, QImage::Format_RGB32);
     QPainter painter(&picture);
     // The inner height spans 512 units; each band is two units tall.
@@ -71,12 +69,6 @@ void paintGradient(toolkit::PersistentCanvas& window, qint16 style, int redStart
     }
     painter.end();
     window.keep(std::move(picture));
-}
-
-void paintGradient(toolkit::PersistentCanvas& window, const GradientColours& colours)
-{
-    paintGradient(window, topToBottom, colours.start.red, colours.end.red, colours.start.green, colours.end.green,
-                  colours.start.blue, colours.end.blue);
 }
 
 } // namespace velkarn::presentation::gradient

@@ -434,19 +434,6 @@ TEST_F(Form1Test, ClosingWithoutAFileRecordsAnEmptyLine)
     EXPECT_EQ(readAll(recordPath()), (Bytes{0x0D, 0x0A}));
 }
 
-TEST_F(Form1Test, ZeroSpeedIsRefusedAndTheWindowStays)
-{
-    auto form = start();
-    const QRect before = form->frameGeometry();
-    for (const qint16 speed : {0, -20}) {
-        form->shrinkAndClose(form.get(), speed);
-        EXPECT_TRUE(form->findChildren<mainwindow::ShrinkingClose*>().isEmpty()) << speed;
-        EXPECT_EQ(form->frameGeometry(), before) << speed;
-        EXPECT_TRUE(form->isVisible()) << speed;
-    }
-    EXPECT_EQ(messages.texts, (QStringList{"Speed cannot zero", "Speed cannot zero"}));
-}
-
 QStringList recentNames(MainWindow& form)
 {
     QStringList names;

@@ -111,14 +111,4 @@ TEST(Gradient, WindowsKeepTheirPaintedBands)
     closeAllWindows();
 }
 
-TEST(Gradient, OnlyStyleOnePaints)
-{
-    toolkit::PersistentCanvas canvas;
-    canvas.resize(50, 100);
-    gradient::paintGradient(canvas, 2, 0, 0, 255, 0, 255, 255);
-    EXPECT_TRUE(canvas.picture().isNull());
-    gradient::paintGradient(canvas, 1, 0, 0, 255, 0, 255, 255);
-    EXPECT_EQ(canvas.picture().size(), QSize(50, 100));
-}
-
 } // namespace
