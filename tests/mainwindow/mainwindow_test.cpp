@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,41 @@ TEST_F(Form1Test, AWriteInOneWindowShowsInTheOthers)
     EXPECT_EQ(box(form.get(), "Text4")->text(), "43");
     EXPECT_EQ(box(form.get(), "Text2")->text(), "12");
     EXPECT_EQ(box(form.get(), "Text1")->text(), "999");
+}
+
+// Letters beyond ASCII reach the system and come back in every message as they are.
+TEST_F(Form1Test, AFolderNamedInAnyLettersIsNamedAsItIs)
+{
+    const fs::path saves = folder.path() / "Sauvegardes été";
+    fs::create_directory(saves);
+    const fs::path slot = saves / "partie été.zst";
+    writeAll(slot, original);
+    const QString slotText = QString::fromUtf8(slot.string());
+    remember(QByteArray::fromStdString(slot.string()) + "\r\n");
+    auto form = start();
+    EXPECT_EQ(box(form.get(), "Text3")->text(), slotText);
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "999");
+    EXPECT_EQ(form->findChild<QPushButton*>("Command2")->toolTip(), slotText);
+
+    // A write refused by the file names it.
+    Bytes cut = original;
+    cut.resize(282125 - 1);
+    writeAll(slot, cut);
+    retype(form.get(), "Text1", "5");
+    click(form.get(), "Command2");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("The file \"" + slotText + "\" is too short")) << messages.texts[0].toStdString();
+
+    // Load names a file that is not a state.
+    const fs::path notes = saves / "notes été.txt";
+    writeAll(notes, Bytes{'h', 'i'});
+    prompt.answer = QString::fromUtf8(notes.string());
+    messages.texts.clear();
+    click(form.get(), "Command1");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("The file \"" + QString::fromUtf8(notes.string()) + "\" is not a save state"))
+        << messages.texts[0].toStdString();
+    EXPECT_TRUE(form->findChild<QPushButton*>("Command2")->toolTip().startsWith(QString::fromUtf8(notes.string()) + "\n"));
 }
 
 TEST_F(Form1Test, ABadTotalIsNamedAndNothingIsWritten)
