@@ -1,6 +1,7 @@
 #include "support/fakes.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/openfiledialog.h"
+#include "toolkit/returnwatch.h"
 #include "toolkit/twips.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,34 @@ using namespace velkarn;
 using namespace velkarn::testing;
 
 const QString filter = QStringLiteral("ZSNes SaveState Files (*.zst)|*.zs*|All Files (*.*)|*.*");
+
+// Only the person coming back from another program is a return: not the first activation
+// after start, and not one that follows the program's own windows opening or closing.
+TEST(ReturnWatch, TellsAReturnFromAnotherProgramOnly)
+{
+    QObject owner;
+    velkarn::toolkit::ReturnWatch watch(&owner, 60000);
+    int returns = 0;
+    QObject::connect(&watch, &velkarn::toolkit::ReturnWatch::cameBack, &owner, [&] { ++returns; });
+    const auto activation = [](Qt::ApplicationState state) { emit qGuiApp->applicationStateChanged(state); };
+
+    activation(Qt::ApplicationActive); // right after start
+    EXPECT_EQ(returns, 0);
+    activation(Qt::ApplicationInactive);
+    activation(Qt::ApplicationActive);
+    EXPECT_EQ(returns, 1);
+
+    QWidget window;
+    window.show(); // one of the program's own windows: focus passes through an inactive moment
+    activation(Qt::ApplicationInactive);
+    activation(Qt::ApplicationActive);
+    EXPECT_EQ(returns, 1);
+
+    watch.setGrace(0);
+    activation(Qt::ApplicationInactive);
+    activation(Qt::ApplicationActive);
+    EXPECT_EQ(returns, 2);
+}
 
 TEST(Twips, FifteenToAPixel)
 {
