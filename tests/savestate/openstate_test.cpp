@@ -258,4 +258,42 @@ TEST_F(OpenStateTest, RefillSetsHpToMaximumAndBothFpBytesTo99)
     EXPECT_EQ(readAll(state), afterOnce);
 }
 
+// The page's Max HP/FP fills the boxes and Save writes them: while the filled values stand,
+// the write rests on the maximum shown; typing in HP afterwards drops that.
+TEST_F(OpenStateTest, FilledMaxHpFpRestsOnTheMaximumWhileItsValuesStand)
+{
+    const SaveField hp = characterField(Character::Mario, CharacterField::HP);
+    const SaveField maximum = characterField(Character::Mario, CharacterField::AvailableHP);
+    put(original, hp, 12);
+    put(original, maximum, 40);
+    writeAll(state, original);
+    const auto block = characterBlock(Character::Mario);
+    for (const bool typedAfter : {false, true}) {
+        writeAll(state, original);
+        TestView mario(block);
+        const auto session = openSession(state, mario);
+        const auto fills = session->fillMaxHpFp(Character::Mario);
+        EXPECT_EQ(fills, (std::vector<std::pair<std::string, std::string>>{
+                             {"mario.hp", "40"}, {"fp", "99"}, {"max-fp", "99"}}));
+        for (const auto& [key, text] : fills)
+            mario.type(byKey(key)->field, text);
+        if (typedAfter)
+            mario.type(hp, "30");
+        Bytes moved = original;
+        put(moved, maximum, 50); // the emulator saved a new maximum
+        writeAll(state, moved);
+        const Answer answer = session->submitChanges(mario);
+        if (!typedAfter) {
+            ASSERT_TRUE(answer.stale());
+            EXPECT_EQ(outcomeText(answer).substr(0, 66),
+                      "The file changed on disk since it was read: Mario Available HP is ");
+            EXPECT_EQ(readAll(state), moved);
+        } else {
+            ASSERT_TRUE(answer.written()) << outcomeText(answer);
+            EXPECT_EQ(changedPositions(moved, readAll(state)), (std::vector<std::int64_t>{132117, 132293, 132294}));
+            EXPECT_EQ(get(readAll(state), hp), 30);
+        }
+    }
+}
+
 } // namespace
