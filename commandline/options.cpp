@@ -72,7 +72,11 @@ Start readCommandLine(const QStringList& arguments)
                                  QStringLiteral("Write VALUE to the field NAME of FILE (repeat for more) and exit."),
                                  QStringLiteral("NAME=VALUE"));
     const QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("With --set: copy FILE to FILE.bak first."));
-    parser.addOptions({show, json, set, backup});
+    const QCommandLineOption slot(QStringLiteral("slot"),
+                                  QStringLiteral("With --show or --set, of a file of several states (bsnes's Game.bsz): "
+                                                 "the state, 1 to 9, undo, redo or a managed state's name."),
+                                  QStringLiteral("NAME"));
+    parser.addOptions({show, json, set, backup, slot});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The save state to open."),
                                  QStringLiteral("[FILE]"));
     parser.process(arguments);
@@ -91,11 +95,14 @@ Start readCommandLine(const QStringList& arguments)
         return {usageError(QStringLiteral("--json goes with --show.")), {}};
     if (parser.isSet(backup) && !setting)
         return {usageError(QStringLiteral("--backup goes with --set.")), {}};
+    if (parser.isSet(slot) && !showing && !setting)
+        return {usageError(QStringLiteral("--slot goes with --show or --set.")), {}};
+    const std::string slotName = parser.value(slot).toStdString();
     if ((showing || setting) && file.isEmpty())
         return {usageError(QStringLiteral("--%1 needs a FILE.").arg(showing ? QStringLiteral("show") : QStringLiteral("set"))),
                 {}};
     if (showing)
-        return {finish(script::show(toolkit::localPath(file), parser.isSet(json))), {}};
+        return {finish(script::show(toolkit::localPath(file), parser.isSet(json), slotName)), {}};
     if (setting) {
         std::vector<std::pair<std::string, std::string>> assignments;
         for (const QString& pair : parser.values(set)) {
@@ -104,7 +111,7 @@ Start readCommandLine(const QStringList& arguments)
                 return {usageError(QStringLiteral("--set takes NAME=VALUE, not '%1'.").arg(pair)), {}};
             assignments.emplace_back(pair.left(equals).toStdString(), pair.mid(equals + 1).toStdString());
         }
-        return {finish(script::set(toolkit::localPath(file), assignments, parser.isSet(backup))), {}};
+        return {finish(script::set(toolkit::localPath(file), assignments, parser.isSet(backup), slotName)), {}};
     }
     return {std::nullopt, file};
 }

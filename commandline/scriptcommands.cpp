@@ -167,19 +167,40 @@ std::optional<std::uint8_t> itemId(std::string_view name)
     return static_cast<std::uint8_t>(value);
 }
 
-Output show(const std::filesystem::path& path, bool json)
+std::string stateNamed(std::string_view slot)
 {
-    const core::OpenState state = core::OpenState::open(path);
+    if (slot.size() == 1 && slot[0] >= '1' && slot[0] <= '9')
+        return "Slot " + std::string(slot);
+    if (inv::sameName(slot, "undo"))
+        return "Undo Last Save";
+    if (inv::sameName(slot, "redo"))
+        return "Redo Last Undo";
+    return std::string(slot);
+}
+
+Output show(const std::filesystem::path& path, bool json, std::string_view slot)
+{
+    const core::OpenState state = core::OpenState::open(path, slot.empty() ? std::string() : stateNamed(slot));
     if (auto fits = state.holdsAll(shownFields()); !fits)
         return failed(fits.failure());
     const inv::Contents contents = state.contents().value();
-    if (json)
-        return {core::exitcode::done, asJson(state, contents).dump() + "\n", {}};
-    return {core::exitcode::done, asTable(state, contents), {}};
+    // A file of several states says which it shows; a file of one says nothing more.
+    const bool named = !state.states().empty();
+    if (json) {
+        nlohmann::ordered_json fields = asJson(state, contents);
+        if (!named)
+            return {core::exitcode::done, fields.dump() + "\n", {}};
+        nlohmann::ordered_json withState;
+        withState["state"] = state.chosen();
+        withState.update(fields);
+        return {core::exitcode::done, withState.dump() + "\n", {}};
+    }
+    return {core::exitcode::done, (named ? "State: " + state.chosen() + "\n" : std::string()) + asTable(state, contents),
+            {}};
 }
 
 Output set(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& assignments,
-           bool backup)
+           bool backup, std::string_view slot)
 {
     // Usage errors are decided here, before the file is opened; the rest is the session's, as
     // for every window.
@@ -229,7 +250,7 @@ Output set(const std::filesystem::path& path, const std::vector<std::pair<std::s
     // Nothing was shown before the write; every field --show prints must fit the state.
     for (const core::SaveField& field : shownFields())
         submission.showing.push_back(core::keyOf(field));
-    core::EditSession session(path);
+    core::EditSession session(path, slot.empty() ? std::string() : stateNamed(slot));
     session.setBackup(backup);
     const core::Answer answer = session.submit(submission);
     if (answer.failure)

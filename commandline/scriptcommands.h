@@ -22,12 +22,19 @@ struct Output {
 [[nodiscard]] std::string itemName(std::uint8_t id);
 [[nodiscard]] std::optional<std::uint8_t> itemId(std::string_view name);
 
-// Every field, as a table a person reads or as JSON.
-[[nodiscard]] Output show(const std::filesystem::path& path, bool json);
+// The state --slot names in a file of several: "1" to "9" a quick slot, "undo" and "redo"
+// bsnes's Undo Last Save and Redo Last Undo (any case), anything else a managed state's name.
+[[nodiscard]] std::string stateNamed(std::string_view slot);
+
+// Every field, as a table a person reads or as JSON; of a file of several states, the one
+// slot names (empty: the newest), named on the first line.
+[[nodiscard]] Output show(const std::filesystem::path& path, bool json, std::string_view slot = {});
 
 // Writes the fields named, with every rule of the windows: values parsed as in a box,
-// only those fields written, a ".bak" first when asked.
+// only those fields written, a ".bak" first when asked. A file of several states needs the
+// slot to write.
 [[nodiscard]] Output set(const std::filesystem::path& path,
-                         const std::vector<std::pair<std::string, std::string>>& assignments, bool backup);
+                         const std::vector<std::pair<std::string, std::string>>& assignments, bool backup,
+                         std::string_view slot = {});
 
 } // namespace velkarn::commandline::script

@@ -57,9 +57,9 @@ std::vector<std::string> emulatorNames()
 }
 
 // What a file no format takes is, from its first bytes.
-Failure unknownStart(std::span<const std::uint8_t> first, const std::filesystem::path& path)
+Failure unknownStart(std::span<const std::uint8_t> first)
 {
-    if (auto foreign = formats::foreignState(first, formats::Found::Bare, path))
+    if (auto foreign = formats::foreignState(first, formats::Found::Bare))
         return *foreign;
     return Failure{.kind = Fault::NotAState,
                    .detail = first.empty() ? "it is empty" : "it starts with " + formats::describeStart(first),
@@ -67,7 +67,7 @@ Failure unknownStart(std::span<const std::uint8_t> first, const std::filesystem:
 }
 
 // The failure has no path yet.
-Result<Located> locate(const ByteSource& stream, bool packed, const std::filesystem::path& path = {})
+Result<Located> locate(const ByteSource& stream, bool packed)
 {
     for (const Known& known : formats::knownFormats()) {
         if ((packed ? known.packed : known.bare) && known.format->recognises(stream, {0, stream.size()}))
@@ -77,7 +77,7 @@ Result<Located> locate(const ByteSource& stream, bool packed, const std::filesys
     const auto first = std::span(start).first(static_cast<std::size_t>(std::min<std::int64_t>(stream.size(), 16)));
     if (!stream.readAt(0, first))
         return Failure{Fault::ReadCutShort};
-    return unknownStart(first, path);
+    return unknownStart(first);
 }
 
 Failure withPath(Failure failure, const std::filesystem::path& path)
@@ -100,7 +100,7 @@ Result<Bytes> readAll(const FieldFile& file)
                            std::any_of(formats::knownFormats().begin(), formats::knownFormats().end(),
                                        [&](const Known& k) { return k.bare && k.format->recognises(head, {0, 16}); });
         if (!known)
-            return withPath(unknownStart(start, file.path()), file.path());
+            return withPath(unknownStart(start), file.path());
     }
     auto bytes = formats::readWhole(file);
     if (!bytes)
@@ -121,7 +121,7 @@ Status settle(Status written, std::optional<Failure>& warning)
 
 } // namespace
 
-OpenState OpenState::open(const std::filesystem::path& path)
+OpenState OpenState::open(const std::filesystem::path& path, std::string_view chosen)
 {
     auto file = FieldFile::open(path, FieldFile::Mode::Read);
     if (!file) {
@@ -138,10 +138,10 @@ OpenState OpenState::open(const std::filesystem::path& path)
         // Too large or unreadable to the end: nothing to compare against, and nothing to show.
         return state;
     }
-    return of(path, std::move(bytes.value()));
+    return of(path, std::move(bytes.value()), chosen);
 }
 
-OpenState OpenState::of(const std::filesystem::path& path, Bytes bytes)
+OpenState OpenState::of(const std::filesystem::path& path, Bytes bytes, std::string_view chosen)
 {
     OpenState state;
     state.path_ = path;
@@ -151,9 +151,13 @@ OpenState OpenState::of(const std::filesystem::path& path, Bytes bytes)
     for (const ContainerFormat* container : formats::containers()) {
         if (!container->recognises(file))
             continue;
-        auto decoded = container->decode(file);
+        auto decoded = container->decode(file, chosen);
         if (!decoded) {
             state.refusal_ = withPath(decoded.failure(), path);
+            return state;
+        }
+        if (!chosen.empty() && decoded.value().states.empty()) {
+            state.refusal_ = Failure{.kind = Fault::NoSuchState, .path = path.string(), .detail = std::string(chosen)};
             return state;
         }
         const MemorySource stream(decoded.value().stream);
@@ -170,9 +174,16 @@ OpenState OpenState::of(const std::filesystem::path& path, Bytes bytes)
         state.container_ = container;
         state.packing_ = std::move(decoded.value().packing);
         state.decoded_ = std::move(decoded.value().stream);
+        state.states_ = std::move(decoded.value().states);
+        state.chosen_ = std::move(decoded.value().chosen);
         return state;
     }
-    auto located = locate(file, false, path);
+    // A file of one state has nothing to choose by.
+    if (!chosen.empty()) {
+        state.refusal_ = Failure{.kind = Fault::NoSuchState, .path = path.string(), .detail = std::string(chosen)};
+        return state;
+    }
+    auto located = locate(file, false);
     if (!located) {
         state.refusal_ = withPath(located.failure(), path);
         return state;
@@ -245,7 +256,7 @@ bool OpenState::looksBusy() const
 }
 
 Result<WriteOutcome> OpenState::write(const std::filesystem::path& path, const Edit& edit, const Shown& shown,
-                                      bool backup)
+                                      bool backup, std::string_view chosen)
 {
     auto file = FieldFile::open(path, FieldFile::Mode::ReadWrite);
     if (!file)
@@ -253,9 +264,16 @@ Result<WriteOutcome> OpenState::write(const std::filesystem::path& path, const E
     auto bytes = readAll(file.value());
     if (!bytes)
         return bytes.failure();
-    OpenState state = of(path, std::move(bytes.value()));
+    OpenState state = of(path, std::move(bytes.value()), chosen);
     if (state.refusal_)
         return *state.refusal_;
+    // A write to a file of several states names the one it changes.
+    if (chosen.empty() && state.states_.size() > 1) {
+        Failure failure{.kind = Fault::StateNotNamed, .path = path.string()};
+        for (const formats::StateChoice& choice : state.states_)
+            failure.emulators.push_back(choice.name);
+        return failure;
+    }
     // The one length check of the command: every field the window shows must fit.
     if (auto fits = state.holdsAll(shown.fields()); !fits)
         return fits.failure();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velkarn::savestate {
@@ -28,11 +29,13 @@ class OpenState {
 public:
     // Opens the file once, read-only, and reads it whole. Never fails as an object: a file
     // that could not be read or holds no state this program edits answers every read with
-    // the refusal, and keeps the bytes it could read (Restore Backup compares them).
-    [[nodiscard]] static OpenState open(const std::filesystem::path& path);
+    // the refusal, and keeps the bytes it could read (Restore Backup compares them). chosen
+    // names the state of a file that holds several (an archive); empty: the one it opens by
+    // default. A name the file does not hold is a refusal.
+    [[nodiscard]] static OpenState open(const std::filesystem::path& path, std::string_view chosen = {});
     // The state the bytes hold, as if read from path: a command that already holds a file's
     // bytes (Restore Backup's swap) reads them without another open.
-    [[nodiscard]] static OpenState of(const std::filesystem::path& path, Bytes bytes);
+    [[nodiscard]] static OpenState of(const std::filesystem::path& path, Bytes bytes, std::string_view chosen = {});
 
     // No file at all.
     OpenState() : refusal_(Failure{Fault::NoFileChosen}) {}
@@ -45,7 +48,7 @@ public:
     // the backup made (when asked, and when there is anything to write) and is the edit
     // written: in place for a bare state, the whole file replaced for a compressed one.
     [[nodiscard]] static Result<WriteOutcome> write(const std::filesystem::path& path, const Edit& edit,
-                                                    const Shown& shown, bool backup);
+                                                    const Shown& shown, bool backup, std::string_view chosen = {});
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
     // Why no value can be read from it; nothing when it is a state this program edits.
@@ -59,6 +62,9 @@ public:
     [[nodiscard]] const Layout& layout() const { return layout_; }
     // Kept in a compressed container, so a write replaces the whole file.
     [[nodiscard]] bool compressed() const { return container_ != nullptr; }
+    // Every state the file holds, when it holds several (an archive), and the one read.
+    [[nodiscard]] const std::vector<formats::StateChoice>& states() const { return states_; }
+    [[nodiscard]] const std::string& chosen() const { return chosen_; }
 
     [[nodiscard]] Result<int> read(const SaveField& field) const;
     [[nodiscard]] Result<std::vector<int>> read(std::span<const SaveField> fields) const;
@@ -82,6 +88,8 @@ private:
     const formats::ContainerFormat* container_ = nullptr;
     formats::Packing packing_;
     Bytes decoded_; // a compressed state's stream
+    std::vector<formats::StateChoice> states_;
+    std::string chosen_;
 };
 
 struct WriteOutcome {

@@ -64,8 +64,9 @@ void EditSession::detach(SessionView& view) { std::erase(views_, &view); }
 std::optional<Failure> EditSession::load(std::filesystem::path path, std::string chosen, SessionView* asking)
 {
     path_ = std::move(path);
-    chosen_ = std::move(chosen);
-    state_ = path_.empty() ? OpenState() : OpenState::open(path_);
+    state_ = path_.empty() ? OpenState() : OpenState::open(path_, chosen);
+    // The state opened: the one named, or the one the file opens by default.
+    chosen_ = state_.ok() ? state_.chosen() : std::move(chosen);
     shown_ = Shown{};
     filled_.reset();
     std::optional<Failure> failure;
@@ -80,7 +81,7 @@ std::optional<Failure> EditSession::load(std::filesystem::path path, std::string
 std::optional<Failure> EditSession::reopen(SessionView& opening)
 {
     attach(opening);
-    state_ = path_.empty() ? OpenState() : OpenState::open(path_);
+    state_ = path_.empty() ? OpenState() : OpenState::open(path_, chosen_);
     filled_.reset();
     auto failure = showIn(opening, Keep::Nothing);
     showInOthers(&opening, Keep::Remember);
@@ -91,7 +92,7 @@ void EditSession::refresh()
 {
     if (path_.empty())
         return;
-    state_ = OpenState::open(path_);
+    state_ = OpenState::open(path_, chosen_);
     showInOthers(nullptr, Keep::Remember);
 }
 
@@ -245,7 +246,7 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
     if (mistyped) {
         // A file that cannot take the fields shown is the news before a box left wrong
         // because of it: one open says which it is.
-        const Status fits = OpenState::open(path_).holdsAll(showing);
+        const Status fits = OpenState::open(path_, chosen_).holdsAll(showing);
         answer.failure = fits ? *mistyped : fits.failure();
         answer.focus = focusFor(*answer.failure, typedKeys);
         return answer;
@@ -267,7 +268,7 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
     edit.restsOn = fieldsOf(submission.restsOn);
 
     const Shown shown = from ? shownFor(submission.showing) : Shown::asFound(showing);
-    auto outcome = OpenState::write(path_, edit, shown, backup_);
+    auto outcome = OpenState::write(path_, edit, shown, backup_, chosen_);
     if (!outcome) {
         answer.failure = outcome.failure();
         answer.focus = focusFor(*answer.failure, typedKeys);
@@ -358,6 +359,13 @@ RestoreOutcome EditSession::restoreBackup()
     RestoreOutcome outcome = savestate::restoreBackup(path_, state_.bytes().value_or(Bytes{}));
     if (outcome.now) {
         state_ = *outcome.now;
+        // The same state, when the file still holds it; else the one it opens by default.
+        const auto& states = state_.states();
+        if (!chosen_.empty() && state_.ok() && state_.chosen() != chosen_ &&
+            std::any_of(states.begin(), states.end(), [&](const formats::StateChoice& c) { return c.name == chosen_; }))
+            state_ = OpenState::of(path_, *state_.bytes(), chosen_);
+        if (state_.ok())
+            chosen_ = state_.chosen();
         filled_.reset();
         // Every field shows what the file holds now: the backup's values, or, after a
         // refusal, whatever it held instead.

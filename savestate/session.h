@@ -17,8 +17,8 @@ namespace velkarn::savestate {
 
 // What a front end holds in one field now, named by its key.
 struct Held {
-    std::string key;
-    std::string text;       // a box's text
+    std::string key = {};
+    std::string text = {};  // a box's text
     std::uint8_t id = 0;    // a slot's or a piece of gear's item
     bool typed = false;     // the person typed in the box since it last showed the file
 };
@@ -84,6 +84,7 @@ public:
     EditSession& operator=(const EditSession&) = delete;
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    // The state chosen in a file that holds several; empty for a file of one state.
     [[nodiscard]] const std::string& chosen() const { return chosen_; }
     [[nodiscard]] bool hasFile() const { return !path_.empty(); }
     // The state as this session last opened or wrote it.

@@ -50,6 +50,8 @@ enum class Fault {
     NoSuchField,     // detail: the name given
     SetTwice,        // detail: the name given
     ShownOnly,       // field: a field that is shown, never written
+    NoSuchState,     // detail: the state named; emulators: the states the file holds (none: it holds one)
+    StateNotNamed,   // emulators: the states the file holds, of which a command must name one
     // Writing.
     WriteFailed,    // error, field (position); fields: those that may hold new values
     FlushFailed,    // error; fields as for WriteFailed

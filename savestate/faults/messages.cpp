@@ -100,6 +100,15 @@ std::string inQuotes(std::string_view text, std::size_t longest)
     return result;
 }
 
+// "Slot 1", "Slot 2" and "Undo Last Save"
+std::string listed(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : ", ") + inQuotes(names[i]);
+    return text;
+}
+
 std::string reasonFor(int error)
 {
     if (error == ENOSPC || error == EDQUOT)
@@ -140,7 +149,9 @@ Category categoryOf(Fault kind)
     case Fault::UnknownItem:
     case Fault::ShownOnly: return Category::Typed;
     case Fault::NoSuchField:
-    case Fault::SetTwice: return Category::Usage;
+    case Fault::SetTwice:
+    case Fault::NoSuchState:
+    case Fault::StateNotNamed: return Category::Usage;
     case Fault::WriteFailed:
     case Fault::FlushFailed:
     case Fault::BackupFailed:
@@ -241,6 +252,12 @@ std::string describe(const Failure& f, const Naming& naming)
     case Fault::UnknownItem: return "There is no item " + inQuotes(f.detail) + "; velkarn --help says where the names are.";
     case Fault::NoSuchField: return "There is no field \"" + f.detail + "\"; velkarn --help lists them.";
     case Fault::SetTwice: return "The field " + f.detail + " is set twice.";
+    case Fault::NoSuchState:
+        if (f.emulators.empty())
+            return file(f) + " holds one state, which has no name to choose it by.";
+        return file(f) + " holds no state named " + inQuotes(f.detail) + "; it holds: " + listed(f.emulators) + ".";
+    case Fault::StateNotNamed:
+        return file(f) + " holds several states; name the one to change with --slot: " + listed(f.emulators) + ".";
     case Fault::ShownOnly: return (f.field ? nameOf(*f.field, naming) : std::string()) + " is shown, never written.";
     case Fault::NoBackup: return "There is no backup copy " + inQuotes(f.path) + " to put back.";
     case Fault::ChangedSinceShown:

@@ -4,18 +4,13 @@
 
 namespace velkarn::savestate::formats {
 
-std::optional<Failure> foreignState(std::span<const std::uint8_t> first, Found where,
-                                    const std::filesystem::path& path)
+std::optional<Failure> foreignState(std::span<const std::uint8_t> first, Found where)
 {
     if (where == Found::Bare) {
         const bool zip = first.size() >= 4 && first[0] == 'P' && first[1] == 'K' && first[2] == 3 && first[3] == 4;
         if (!zip)
             return std::nullopt;
-        std::string detail = "a ZIP archive, not a save state";
-        if (path.extension() == ".bsz")
-            detail += ": standalone bsnes keeps its save states inside such a file, and Velkarn cannot edit them "
-                      "there (the libretro bsnes cores in RetroArch write states Velkarn edits)";
-        return Failure{.kind = Fault::OtherEmulator, .detail = std::move(detail)};
+        return Failure{.kind = Fault::OtherEmulator, .detail = "a ZIP archive, not a save state"};
     }
     return Failure{.kind = Fault::OtherEmulator,
                    .detail = "a RetroArch state of a core Velkarn does not know (its state starts with \"" +

@@ -14,8 +14,7 @@ enum class Found { Bare, InRetroArch };
 
 // Files Velkarn knows by their first bytes but does not edit (archives, other RetroArch
 // cores), to say what they are instead of calling them unknown. Nothing when the bytes are
-// nothing Velkarn knows of; path, when given, is the file's name as the user chose it.
-[[nodiscard]] std::optional<Failure> foreignState(std::span<const std::uint8_t> first, Found where,
-                                                  const std::filesystem::path& path = {});
+// nothing Velkarn knows of.
+[[nodiscard]] std::optional<Failure> foreignState(std::span<const std::uint8_t> first, Found where);
 
 } // namespace velkarn::savestate::formats

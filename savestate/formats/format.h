@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velkarn::savestate::formats {
 
@@ -29,7 +30,17 @@ struct StreamFormat {
 // What decoding learned about how the file was packed, so it can be packed the same way.
 struct Packing {
     std::uint32_t chunkSize = 0; // RZIP
-    Bytes kept = {};             // bytes before the packed stream that a rewrite keeps as they were
+    Bytes kept = {};             // bytes a rewrite keeps as they were (a header, a preview, an archive)
+    std::size_t entry = 0;       // an archive's entry that holds the state
+};
+
+// One of the states a file holds (an archive holds several): its name as the emulator's menu
+// shows it ("Slot 2", "Undo Last Save", a managed state's own name) and when it was saved.
+struct StateChoice {
+    std::string name;
+    std::string time;          // "2026-12-13 14:05"
+    std::uint32_t stamp = 0;   // the same as a number that sorts by time
+    bool quick = true;         // written by the player (a slot or a managed state), not behind the player's back
 };
 
 struct Decoded {
@@ -37,14 +48,18 @@ struct Decoded {
     Packing packing;
     // The format of the stream when the container knows it; otherwise the stream says.
     const StreamFormat* inner = nullptr;
+    // A file of several states: every one, in the file's order, and the one decoded.
+    std::vector<StateChoice> states = {};
+    std::string chosen = {};
 };
 
 // A compressed wrapper around a stream. decode() stops at maxDecoded bytes; encode()
-// packs a stream as decode() found the original packed.
+// packs a stream as decode() found the original packed. A container of several states
+// decodes the one chosen (by its name; empty: the one it opens by default).
 struct ContainerFormat {
     std::string_view name;
     bool (*recognises)(const ByteSource& file);
-    Result<Decoded> (*decode)(const ByteSource& file);
+    Result<Decoded> (*decode)(const ByteSource& file, std::string_view chosen);
     Result<Bytes> (*encode)(std::span<const std::uint8_t> stream, const Packing& packing);
 };
 

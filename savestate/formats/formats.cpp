@@ -1,6 +1,8 @@
 #include "savestate/formats/formats.h"
 
 #include "savestate/formats/bsnes.h"
+#include "savestate/formats/bst.h"
+#include "savestate/formats/bsz.h"
 #include "savestate/formats/gzip.h"
 #include "savestate/formats/mesen2.h"
 #include "savestate/formats/retroarch.h"
@@ -22,7 +24,7 @@ const std::array<Known, 4> known{{
     {&bsnes, true, true, true},
 }};
 
-const std::array<const ContainerFormat*, 3> packers{&gzip, &rzip, &mesen2};
+const std::array<const ContainerFormat*, 5> packers{&gzip, &rzip, &mesen2, &bsnesArchive, &quickState};
 
 constexpr StateFolder retroArchFolders[] = {
     {"RetroArch", StateFolder::Under::Config, "retroarch/states", 1},
@@ -37,7 +39,7 @@ const std::array<Emulator, 5> families{{
     {"ZSNES", "ZSNes SaveState Files (*.zst)|*.zs*", zsnesFolders},
     {"Snes9x", "Snes9x States (*.000-*.009, *.frz)|*.00?;*.frz", snes9xFolders},
     {"RetroArch", "RetroArch States (*.state, *.state1-*.state9)|*.state;*.state?;*.state.auto", retroArchFolders},
-    {"bsnes", "", {}},
+    {"bsnes", "bsnes States (*.bsz, *.bst)|*.bsz;*.bst", {}},
     {"Mesen 2", "Mesen States (*.mss)|*.mss", mesenFolders},
 }};
 

@@ -10,7 +10,7 @@ namespace {
 
 bool recognises(const ByteSource& file) { return file.startsWith(0, "\x1f\x8b"); }
 
-Result<Decoded> decode(const ByteSource& file)
+Result<Decoded> decode(const ByteSource& file, std::string_view)
 {
     auto packed = readWhole(file);
     if (!packed)

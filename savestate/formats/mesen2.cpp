@@ -96,7 +96,7 @@ bool neverBare(const ByteSource&, Span) { return false; }
 
 const StreamFormat body{"Mesen 2", neverBare, locateBody};
 
-Result<Decoded> decode(const ByteSource& file)
+Result<Decoded> decode(const ByteSource& file, std::string_view)
 {
     auto whole = readWhole(file);
     if (!whole)

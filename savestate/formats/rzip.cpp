@@ -38,7 +38,7 @@ Result<Header> readHeader(std::span<const std::uint8_t> in)
 
 bool recognises(const ByteSource& file) { return file.startsWith(0, magic); }
 
-Result<Decoded> decode(const ByteSource& file)
+Result<Decoded> decode(const ByteSource& file, std::string_view)
 {
     auto packed = readWhole(file);
     if (!packed)

@@ -12,8 +12,9 @@
 // promises zlibstream makes hold for either.
 namespace velkarn::savestate::formats::engine {
 
-// How a compressed stream is wrapped: zlib's own header, or gzip's.
-enum class Wrapper { Zlib, Gzip };
+// How a compressed stream is wrapped: zlib's own header, gzip's, or none (a ZIP archive's
+// entries, whose CRC-32 the archive keeps).
+enum class Wrapper { Zlib, Gzip, Raw };
 
 // What one step of inflating ended with, in zlib's terms.
 enum class Step {
@@ -46,5 +47,8 @@ enum class Effort { Default, Fastest };
 
 // The whole input as one finished stream; nothing when the library fails.
 [[nodiscard]] std::optional<Bytes> deflate(std::span<const std::uint8_t> in, Wrapper wrapper, Effort effort);
+
+// The CRC-32 of the bytes (ZIP's and gzip's), continuing from crc.
+[[nodiscard]] std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
 
 } // namespace velkarn::savestate::formats::engine

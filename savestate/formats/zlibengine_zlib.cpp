@@ -8,7 +8,15 @@ namespace velkarn::savestate::formats::engine {
 
 namespace {
 
-int windowBits(Wrapper wrapper) { return wrapper == Wrapper::Gzip ? MAX_WBITS + 16 : MAX_WBITS; }
+int windowBits(Wrapper wrapper)
+{
+    switch (wrapper) {
+    case Wrapper::Gzip: return MAX_WBITS + 16;
+    case Wrapper::Raw: return -MAX_WBITS;
+    case Wrapper::Zlib: break;
+    }
+    return MAX_WBITS;
+}
 
 // zlib counts in uInt; it is fed at most this much at a time.
 constexpr std::size_t slice = 1 << 30;
@@ -71,6 +79,17 @@ std::optional<Bytes> deflate(std::span<const std::uint8_t> in, Wrapper wrapper, 
     if (result != Z_STREAM_END)
         return std::nullopt;
     return out;
+}
+
+std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc)
+{
+    uLong value = crc;
+    while (!bytes.empty()) {
+        const auto part = static_cast<uInt>(std::min(slice, bytes.size()));
+        value = ::crc32(value, bytes.data(), part);
+        bytes = bytes.subspan(part);
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 } // namespace velkarn::savestate::formats::engine

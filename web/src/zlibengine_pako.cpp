@@ -41,6 +41,14 @@ EM_JS(int, velkarn_pako_run, (int handle, const void* input, int inLength, void*
     return result;
 });
 
+// pako's own CRC-32 (lib/zlib/crc32.js): in the page the global its script set, under node
+// required from Debian's node-pako.
+EM_JS(int, velkarn_pako_crc32, (int crc, const void* data, int length), {
+    var crc32 = typeof globalThis.velkarnCrc32 !== 'undefined' ? globalThis.velkarnCrc32
+                                                               : require('pako/lib/zlib/crc32.js');
+    return crc32(crc, HEAPU8, length, data) | 0;
+});
+
 EM_JS(void, velkarn_pako_close, (int handle), {
     var entry = Module.velkarnStreams[handle];
     if (entry.deflating)
@@ -55,7 +63,15 @@ namespace velkarn::savestate::formats::engine {
 
 namespace {
 
-int windowBits(Wrapper wrapper) { return wrapper == Wrapper::Gzip ? 15 + 16 : 15; }
+int windowBits(Wrapper wrapper)
+{
+    switch (wrapper) {
+    case Wrapper::Gzip: return 15 + 16;
+    case Wrapper::Raw: return -15;
+    case Wrapper::Zlib: break;
+    }
+    return 15;
+}
 
 // zlib's codes, which pako keeps.
 constexpr int zOk = 0;
@@ -128,6 +144,17 @@ std::optional<Bytes> deflate(std::span<const std::uint8_t> in, Wrapper wrapper, 
         return std::nullopt;
     out.resize(made);
     return out;
+}
+
+std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc)
+{
+    while (!bytes.empty()) {
+        const std::size_t part = std::min(slice, bytes.size());
+        crc = static_cast<std::uint32_t>(
+            velkarn_pako_crc32(static_cast<int>(crc), bytes.data(), static_cast<int>(part)));
+        bytes = bytes.subspan(part);
+    }
+    return crc;
 }
 
 } // namespace velkarn::savestate::formats::engine

@@ -1,0 +1,419 @@
+#include "savestate/formats/bsz.h"
+
+#include "savestate/formats/bsnes.h"
+#include "savestate/formats/bst.h"
+#include "savestate/formats/zlibstream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+
+namespace velkarn::savestate::formats {
+
+namespace {
+
+constexpr std::uint32_t localSignature = 0x04034B50;
+constexpr std::uint32_t centralSignature = 0x02014B50;
+constexpr std::uint32_t endSignature = 0x06054B50;
+constexpr std::uint32_t zip64LocatorSignature = 0x07064B50;
+constexpr std::uint32_t descriptorSignature = 0x08074B50;
+constexpr std::size_t localSize = 30;
+constexpr std::size_t centralSize = 46;
+constexpr std::size_t endSize = 22;
+constexpr std::uint16_t encrypted = 0x0001;
+constexpr std::uint16_t strongEncryption = 0x0040;
+constexpr std::uint16_t hasDescriptor = 0x0008;
+
+std::uint32_t u16(std::span<const std::uint8_t> b, std::size_t at) { return b[at] | b[at + 1] << 8; }
+std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return u16(b, at) | static_cast<std::uint32_t>(u16(b, at + 2)) << 16;
+}
+void put16(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
+
+struct Entry {
+    std::string name;
+    std::size_t central = 0;      // its central record
+    std::size_t centralEnd = 0;
+    std::size_t local = 0;        // its local header
+    std::size_t data = 0;
+    std::size_t end = 0;          // after its data and data descriptor
+    std::uint32_t flags = 0, method = 0, time = 0, date = 0, crc = 0, packed = 0, size = 0;
+};
+
+struct Archive {
+    std::vector<Entry> entries;
+    std::size_t central = 0;
+    std::size_t endRecord = 0;
+};
+
+// Where the end record lies: the last signature from which the comment reaches the end.
+std::optional<std::size_t> findEnd(std::span<const std::uint8_t> b)
+{
+    if (b.size() < endSize)
+        return std::nullopt;
+    const std::size_t lowest = b.size() - std::min<std::size_t>(b.size(), endSize + 0xFFFF);
+    for (std::size_t at = b.size() - endSize + 1; at-- > lowest;) {
+        if (u32(b, at) == endSignature && at + endSize + u16(b, at + 20) == b.size())
+            return at;
+    }
+    return std::nullopt;
+}
+
+bool isStateName(std::string_view name) { return name.size() > 4 && name.substr(name.size() - 4) == ".bst"; }
+
+// The names the central directory lists, read leniently: enough to tell bsnes's archive from
+// any other ZIP file.
+std::vector<std::string> listedNames(std::span<const std::uint8_t> b)
+{
+    std::vector<std::string> names;
+    const auto end = findEnd(b);
+    if (!end)
+        return names;
+    std::size_t at = u32(b, *end + 16);
+    while (at + centralSize <= *end && u32(b, at) == centralSignature) {
+        const std::size_t nameLength = u16(b, at + 28);
+        const std::size_t next = at + centralSize + nameLength + u16(b, at + 30) + u16(b, at + 32);
+        if (next > *end)
+            break;
+        names.emplace_back(reinterpret_cast<const char*>(b.data() + at + centralSize), nameLength);
+        at = next;
+    }
+    return names;
+}
+
+bool bsnesNames(const std::vector<std::string>& names)
+{
+    return std::any_of(names.begin(), names.end(), [](const std::string& name) {
+        return isStateName(name) || name.starts_with("Quick/") || name.starts_with("Managed/");
+    });
+}
+
+Failure zipDamaged(const std::string& detail) { return damaged("its ZIP archive " + detail); }
+
+Result<Archive> readArchive(std::span<const std::uint8_t> b)
+{
+    const auto end = findEnd(b);
+    if (!end)
+        return zipDamaged("has no end record");
+    Archive archive;
+    archive.endRecord = *end;
+    if (*end >= 20 && u32(b, *end - 20) == zip64LocatorSignature)
+        return zipDamaged("is a ZIP64 archive, which bsnes does not write");
+    const std::uint32_t disk = u16(b, *end + 4);
+    const std::uint32_t centralDisk = u16(b, *end + 6);
+    const std::uint32_t here = u16(b, *end + 8);
+    const std::uint32_t count = u16(b, *end + 10);
+    const std::uint32_t size = u32(b, *end + 12);
+    const std::uint32_t offset = u32(b, *end + 16);
+    if (count == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF)
+        return zipDamaged("is a ZIP64 archive, which bsnes does not write");
+    if (disk != 0 || centralDisk != 0 || here != count)
+        return zipDamaged("is split over several files");
+    if (static_cast<std::uint64_t>(offset) + size != *end)
+        return zipDamaged("has a central directory whose size does not add up");
+    archive.central = offset;
+    std::size_t at = offset;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (at + centralSize > *end || u32(b, at) != centralSignature)
+            return zipDamaged("has a central directory that ends early");
+        Entry e;
+        e.central = at;
+        e.flags = u16(b, at + 8);
+        e.method = u16(b, at + 10);
+        e.time = u16(b, at + 12);
+        e.date = u16(b, at + 14);
+        e.crc = u32(b, at + 16);
+        e.packed = u32(b, at + 20);
+        e.size = u32(b, at + 24);
+        const std::size_t nameLength = u16(b, at + 28);
+        e.centralEnd = at + centralSize + nameLength + u16(b, at + 30) + u16(b, at + 32);
+        if (e.centralEnd > *end)
+            return zipDamaged("has a central directory that ends early");
+        e.name.assign(reinterpret_cast<const char*>(b.data() + at + centralSize), nameLength);
+        if (u16(b, at + 34) != 0)
+            return zipDamaged("is split over several files");
+        e.local = u32(b, at + 42);
+        if (e.packed == 0xFFFFFFFF || e.size == 0xFFFFFFFF || e.local == 0xFFFFFFFF)
+            return zipDamaged("is a ZIP64 archive, which bsnes does not write");
+        if (e.flags & (encrypted | strongEncryption))
+            return zipDamaged("has an encrypted entry, " + inQuotes(e.name));
+        if (e.method != 0 && e.method != 8)
+            return zipDamaged("has an entry packed in a way Velkarn does not read, " + inQuotes(e.name) + " (method " +
+                              std::to_string(e.method) + ")");
+        // The local header and the data must lie before the central directory.
+        if (static_cast<std::uint64_t>(e.local) + localSize > offset || u32(b, e.local) != localSignature)
+            return zipDamaged("has an entry whose local header is missing, " + inQuotes(e.name));
+        const std::size_t localName = u16(b, e.local + 26);
+        e.data = e.local + localSize + localName + u16(b, e.local + 28);
+        if (localName != nameLength ||
+            !std::equal(b.begin() + static_cast<std::ptrdiff_t>(e.local + localSize),
+                        b.begin() + static_cast<std::ptrdiff_t>(e.local + localSize + localName),
+                        e.name.begin()))
+            return zipDamaged("has an entry whose local name differs from its listed one, " + inQuotes(e.name));
+        if (static_cast<std::uint64_t>(e.data) + e.packed > offset)
+            return zipDamaged("has an entry whose size runs past its data, " + inQuotes(e.name));
+        e.end = e.data + e.packed;
+        if (e.flags & hasDescriptor) {
+            // The sizes follow the data, after an optional signature.
+            std::size_t d = e.end;
+            if (d + 4 <= offset && u32(b, d) == descriptorSignature)
+                d += 4;
+            if (d + 12 > offset || u32(b, d) != e.crc || u32(b, d + 4) != e.packed || u32(b, d + 8) != e.size)
+                return zipDamaged("has an entry whose data descriptor does not match, " + inQuotes(e.name));
+            e.end = d + 12;
+        } else if (u32(b, e.local + 14) != e.crc || u32(b, e.local + 18) != e.packed ||
+                   u32(b, e.local + 22) != e.size) {
+            return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
+        }
+        archive.entries.push_back(std::move(e));
+        at = archive.entries.back().centralEnd;
+    }
+    if (at != *end)
+        return zipDamaged("has a central directory whose size does not add up");
+    std::vector<const Entry*> byPlace;
+    for (const Entry& e : archive.entries)
+        byPlace.push_back(&e);
+    std::sort(byPlace.begin(), byPlace.end(), [](const Entry* x, const Entry* y) { return x->local < y->local; });
+    for (std::size_t i = 1; i < byPlace.size(); ++i) {
+        if (byPlace[i]->local < byPlace[i - 1]->end)
+            return zipDamaged("has entries that overlap");
+    }
+    return archive;
+}
+
+// An entry's bytes, unpacked and checked against its CRC-32.
+Result<Bytes> contents(std::span<const std::uint8_t> b, const Entry& e)
+{
+    if (e.size > maxDecoded)
+        return zipDamaged("has an entry that claims " + std::to_string(e.size) + " bytes, " + inQuotes(e.name));
+    const auto packed = b.subspan(e.data, e.packed);
+    Bytes out;
+    if (e.method == 0) {
+        if (e.packed != e.size)
+            return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
+        out.assign(packed.begin(), packed.end());
+    } else {
+        out.reserve(e.size);
+        std::size_t consumed = 0;
+        if (auto inflated = inflateInto(packed, Wrapper::Raw, e.size, out, consumed); !inflated)
+            return inflated.failure();
+        if (out.size() != e.size || consumed != packed.size())
+            return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
+    }
+    if (engine::crc32(out) != e.crc)
+        return zipDamaged("has an entry that fails its CRC-32, " + inQuotes(e.name));
+    return out;
+}
+
+// bsnes's own menu names.
+std::string choiceName(const std::string& entry)
+{
+    const std::string bare = entry.substr(0, entry.size() - 4);
+    if (bare == "Quick/Undo")
+        return "Undo Last Save";
+    if (bare == "Quick/Redo")
+        return "Redo Last Undo";
+    if (bare.starts_with("Quick/"))
+        return bare.substr(6);
+    if (bare.starts_with("Managed/"))
+        return bare.substr(8);
+    return bare;
+}
+
+std::string timeText(std::uint32_t date, std::uint32_t time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", 1980 + (date >> 9), (date >> 5) & 15u, date & 31u,
+                  time >> 11, (time >> 5) & 63u);
+    return text;
+}
+
+// The state a plain open shows: the newest the player saved (a slot or a managed state; a
+// tie goes to the later entry); Undo and Redo only when the archive holds nothing else.
+std::size_t newest(const std::vector<StateChoice>& states)
+{
+    const bool anyQuick = std::any_of(states.begin(), states.end(), [](const StateChoice& s) { return s.quick; });
+    std::size_t best = states.size();
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (anyQuick && !states[i].quick)
+            continue;
+        if (best == states.size() || states[i].stamp >= states[best].stamp)
+            best = i;
+    }
+    return best;
+}
+
+bool recognises(const ByteSource& file)
+{
+    std::array<std::uint8_t, 4> first{};
+    if (file.size() < 4 || !file.readAt(0, first) || first[0] != 'P' || first[1] != 'K' ||
+        !((first[2] == 3 && first[3] == 4) || (first[2] == 5 && first[3] == 6)))
+        return false;
+    const auto bytes = readWhole(file);
+    return bytes && bsnesNames(listedNames(bytes.value()));
+}
+
+Result<Decoded> decode(const ByteSource& file, std::string_view chosen)
+{
+    auto whole = readWhole(file);
+    if (!whole)
+        return whole.failure();
+    const Bytes& b = whole.value();
+    auto archive = readArchive(b);
+    if (!archive)
+        return archive.failure();
+    // Every state is checked, since a write rewrites the whole archive.
+    Decoded decoded;
+    std::vector<std::size_t> entryOf;
+    std::vector<Bytes> streams;
+    for (std::size_t i = 0; i < archive.value().entries.size(); ++i) {
+        const Entry& e = archive.value().entries[i];
+        if (!isStateName(e.name))
+            continue;
+        auto bst = contents(b, e);
+        if (!bst)
+            return bst.failure();
+        auto state = readQuickState(bst.value(), "its state " + inQuotes(e.name));
+        if (!state)
+            return state.failure();
+        const std::string name = choiceName(e.name);
+        decoded.states.push_back({name, timeText(e.date, e.time), e.date << 16 | e.time,
+                                  e.name != "Quick/Undo.bst" && e.name != "Quick/Redo.bst"});
+        entryOf.push_back(i);
+        streams.push_back(std::move(state.value().state));
+    }
+    if (decoded.states.empty())
+        return zipDamaged("holds no bsnes state");
+    std::size_t pick = newest(decoded.states);
+    if (!chosen.empty()) {
+        const auto named = std::find_if(decoded.states.begin(), decoded.states.end(),
+                                        [&](const StateChoice& s) { return s.name == chosen; });
+        if (named == decoded.states.end()) {
+            Failure failure{.kind = Fault::NoSuchState, .detail = std::string(chosen)};
+            for (const StateChoice& s : decoded.states)
+                failure.emulators.push_back(s.name);
+            return failure;
+        }
+        pick = static_cast<std::size_t>(named - decoded.states.begin());
+    }
+    decoded.stream = std::move(streams[pick]);
+    decoded.inner = &bsnes;
+    decoded.chosen = decoded.states[pick].name;
+    decoded.packing.kept = std::move(whole.value());
+    decoded.packing.entry = entryOf[pick];
+    return decoded;
+}
+
+// The DOS date and time of now, as bsnes stamps the entry it saves.
+std::pair<std::uint32_t, std::uint32_t> dosNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const auto date = static_cast<std::uint32_t>((std::max(local.tm_year - 80, 0) << 9) | ((local.tm_mon + 1) << 5) |
+                                                 local.tm_mday);
+    const auto time = static_cast<std::uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    return {date, time};
+}
+
+Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packing)
+{
+    const Bytes& old = packing.kept;
+    auto archive = readArchive(old);
+    if (!archive || packing.entry >= archive.value().entries.size())
+        return Failure{.kind = Fault::EncodeFailed, .detail = "the archive could not be read again"};
+    const Archive& a = archive.value();
+    const Entry& changed = a.entries[packing.entry];
+    auto bst = contents(old, changed);
+    if (!bst)
+        return bst.failure();
+    auto quick = readQuickState(bst.value(), "its state");
+    if (!quick)
+        return quick.failure();
+    const Bytes data = writeQuickState(stream, quick.value().preview);
+    const std::uint32_t crc = engine::crc32(data);
+    const auto [date, time] = dosNow();
+
+    // The new local header: the old one's version, name and extra field; stored, the sizes
+    // in it (no data descriptor), the time of the write.
+    const std::size_t headerEnd = changed.data;
+    Bytes header(old.begin() + static_cast<std::ptrdiff_t>(changed.local),
+                 old.begin() + static_cast<std::ptrdiff_t>(headerEnd));
+    const std::uint32_t flags = changed.flags & ~static_cast<std::uint32_t>(hasDescriptor);
+    put16(header, 6, flags);
+    put16(header, 8, 0);
+    put16(header, 10, time);
+    put16(header, 12, date);
+    put32(header, 14, crc);
+    put32(header, 18, static_cast<std::uint32_t>(data.size()));
+    put32(header, 22, static_cast<std::uint32_t>(data.size()));
+
+    // Everything before the central directory, in its order, with the entry replaced; the
+    // bytes between entries (if any) kept.
+    Bytes out;
+    out.reserve(old.size() + data.size());
+    std::vector<std::size_t> movedTo(a.entries.size());
+    std::size_t at = 0;
+    std::vector<std::size_t> order(a.entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return a.entries[x].local < a.entries[y].local; });
+    for (const std::size_t i : order) {
+        const Entry& e = a.entries[i];
+        out.insert(out.end(), old.begin() + static_cast<std::ptrdiff_t>(at), old.begin() + static_cast<std::ptrdiff_t>(e.local));
+        movedTo[i] = out.size();
+        if (i == packing.entry) {
+            out.insert(out.end(), header.begin(), header.end());
+            out.insert(out.end(), data.begin(), data.end());
+        } else {
+            out.insert(out.end(), old.begin() + static_cast<std::ptrdiff_t>(e.local),
+                       old.begin() + static_cast<std::ptrdiff_t>(e.end));
+        }
+        at = e.end;
+    }
+    out.insert(out.end(), old.begin() + static_cast<std::ptrdiff_t>(at), old.begin() + static_cast<std::ptrdiff_t>(a.central));
+
+    // The central directory in its order: each record as it was, where its entry now lies;
+    // the changed entry's with its new facts.
+    const std::size_t central = out.size();
+    for (std::size_t i = 0; i < a.entries.size(); ++i) {
+        const Entry& e = a.entries[i];
+        Bytes record(old.begin() + static_cast<std::ptrdiff_t>(e.central),
+                     old.begin() + static_cast<std::ptrdiff_t>(e.centralEnd));
+        put32(record, 42, static_cast<std::uint32_t>(movedTo[i]));
+        if (i == packing.entry) {
+            put16(record, 8, flags);
+            put16(record, 10, 0);
+            put16(record, 12, time);
+            put16(record, 14, date);
+            put32(record, 16, crc);
+            put32(record, 20, static_cast<std::uint32_t>(data.size()));
+            put32(record, 24, static_cast<std::uint32_t>(data.size()));
+        }
+        out.insert(out.end(), record.begin(), record.end());
+    }
+    Bytes end(old.begin() + static_cast<std::ptrdiff_t>(a.endRecord), old.end());
+    put32(end, 12, static_cast<std::uint32_t>(out.size() - central));
+    put32(end, 16, static_cast<std::uint32_t>(central));
+    out.insert(out.end(), end.begin(), end.end());
+    if (out.size() > 0xFFFFFFFFu)
+        return Failure{.kind = Fault::EncodeFailed, .detail = "the archive would need ZIP64"};
+    return out;
+}
+
+} // namespace
+
+const ContainerFormat bsnesArchive{"bsnes (.bsz)", recognises, decode, encode};
+
+} // namespace velkarn::savestate::formats
