@@ -261,7 +261,15 @@ bool recognises(const ByteSource& file)
         !((first[2] == 3 && first[3] == 4) || (first[2] == 5 && first[3] == 6)))
         return false;
     const auto bytes = readWhole(file);
-    return bytes && bsnesNames(listedNames(bytes.value()));
+    if (!bytes)
+        return false;
+    // By the names it lists, or, for an archive cut short before its directory, by its first
+    // entry's name.
+    std::vector<std::string> names = listedNames(bytes.value());
+    const auto b = std::span<const std::uint8_t>(bytes.value());
+    if (b.size() >= localSize && u32(b, 0) == localSignature && localSize + u16(b, 26) <= b.size())
+        names.emplace_back(reinterpret_cast<const char*>(b.data() + localSize), u16(b, 26));
+    return bsnesNames(names);
 }
 
 Result<Decoded> decode(const ByteSource& file, std::string_view chosen)

@@ -120,10 +120,6 @@ TEST_F(EmulatorStates, UnmeasuredLayoutsAndOtherFilesAreRefusedUntouched)
          Fault::Damaged, "is damaged: its Mesen 2 state holds no work RAM (memoryManager.workRam)."},
         {"Mesen 2 without BW-RAM", "slot.mss", [] { return mesenRenaming("cart.saveRam", "cart.saveRaX"); },
          Fault::Damaged, "is damaged: its Mesen 2 state holds no cartridge RAM (cart.saveRam)."},
-        {"a ZIP archive named like standalone bsnes's", "Game.bsz",
-         [] { return Bytes{'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0}; }, Fault::OtherEmulator,
-         "is a ZIP archive, not a save state: standalone bsnes keeps its save states inside such a file, and Velkarn "
-         "cannot edit them there"},
         {"another ZIP archive", "photos.zip", [] { return Bytes{'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0}; },
          Fault::OtherEmulator, "is a ZIP archive, not a save state."},
         {"RetroArch around an unknown core", "slot.state",
@@ -152,6 +148,19 @@ TEST_F(EmulatorStates, UnmeasuredLayoutsAndOtherFilesAreRefusedUntouched)
         EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{c.fileName}) << c.name;
         fs::remove(path);
     }
+}
+
+// bsnes's own Slot 1, damaged, alone in an archive that is otherwise sound.
+Bytes slotOne(const std::function<void(Bytes&)>& damage)
+{
+    Bytes bst = readAll(emulatorFixture("bsnes115_sa1_slot1.bst"));
+    damage(bst);
+    return zipOf({{"Quick/Slot 1.bst", bst}}, false, false);
+}
+
+std::size_t little(const Bytes& b, std::size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::size_t>(b[at + 3]) << 24;
 }
 
 TEST_F(EmulatorStates, DamagedFilesAreRefusedAndNothingIsWritten)
@@ -227,6 +236,41 @@ TEST_F(EmulatorStates, DamagedFilesAreRefusedAndNothingIsWritten)
              b = mesenOf(state.kept, state.body);
          },
          "is damaged: its Mesen 2 entry \"memoryManager.workRam\" runs past the end of the state"},
+        // Standalone bsnes's archive: the first entry's local header at 0, its .bst at 46, the
+        // state's runs from 58; the end record the last 22 bytes.
+        {"bsnes archive entry failing its CRC-32", "bsnes115_sa1.bsz", [](Bytes& b) { b[46 + 12 + 200] ^= 1; },
+         "is damaged: its ZIP archive has an entry that fails its CRC-32, \"Quick/Slot 1.bst\""},
+        {"bsnes archive entry whose sizes do not add up", "bsnes115_sa1.bsz",
+         [](Bytes& b) { setLittle(b, 18, 136863, 4); },
+         "is damaged: its ZIP archive has an entry whose sizes do not add up, \"Quick/Slot 1.bst\""},
+        {"bsnes archive with an encrypted entry", "bsnes115_sa1.bsz",
+         [](Bytes& b) {
+             b[6] |= 1;
+             b[little(b, b.size() - 6) + 8] |= 1;
+         },
+         "is damaged: its ZIP archive has an encrypted entry, \"Quick/Slot 1.bst\""},
+        {"bsnes archive as ZIP64", "bsnes115_sa1.bsz", [](Bytes& b) { setLittle(b, b.size() - 12, 0xFFFF, 2); },
+         "is damaged: its ZIP archive is a ZIP64 archive, which bsnes does not write"},
+        {"bsnes archive split over several files", "bsnes115_sa1.bsz", [](Bytes& b) { setLittle(b, b.size() - 18, 1, 2); },
+         "is damaged: its ZIP archive is split over several files"},
+        {"bsnes archive holding no state", nullptr,
+         [](Bytes& b) { b = zipOf({{"Quick/notes.txt", text("a note")}}, false, false); },
+         "is damaged: its ZIP archive holds no bsnes state"},
+        {"bsnes state whose sizes do not add up", nullptr, [](Bytes& b) { b = slotOne([](Bytes& bst) { setLittle(bst, 4, 135412, 4); }); },
+         "is damaged: its state \"Quick/Slot 1.bst\" says 135412 and 1439 bytes but holds 136850"},
+        {"bsnes state of another signature", nullptr, [](Bytes& b) { b = slotOne([](Bytes& bst) { bst[3] = 0x5B; }); },
+         "is damaged: its state \"Quick/Slot 1.bst\" does not start like a bsnes quick state"},
+        {"bsnes state whose runs overrun its length", nullptr,
+         [](Bytes& b) { b = slotOne([](Bytes& bst) { setLittle(bst, 12, 317253, 4); }); },
+         "is damaged: its state \"Quick/Slot 1.bst\" runs past its length"},
+        {"bsnes state whose runs stop short of its length", nullptr,
+         [](Bytes& b) { b = slotOne([](Bytes& bst) { setLittle(bst, 12, 317255, 4); }); },
+         "is damaged: its state \"Quick/Slot 1.bst\" stops short of its length"},
+        {"bsnes preview that does not decode to its size", nullptr,
+         [](Bytes& b) { b = slotOne([](Bytes& bst) { setLittle(bst, 12 + 135411, 122882, 4); }); },
+         "is damaged: its state \"Quick/Slot 1.bst\"'s preview stops short of its length"},
+        {"loose bsnes state cut short", "bsnes115_sa1_slot1.bst", [](Bytes& b) { b.resize(b.size() - 1); },
+         "is damaged: its bsnes quick state says 135411 and 1439 bytes but holds 136849"},
         {"RetroArch core state running past the end", "retroarch_snes9x_sa1_uncompressed.state",
          [](Bytes& b) { setLittle(b, 12, 0xFFFFFFFF, 4); },
          "is damaged: its RetroArch block \"MEM \" runs past the end of the file"},

@@ -139,3 +139,170 @@ Bytes rzipOf(const Bytes& stream, std::uint32_t chunk, std::vector<std::size_t> 
 }
 
 } // namespace velkarn::testing
+
+namespace velkarn::testing {
+
+namespace {
+
+std::uint32_t le(const Bytes& b, std::size_t at, int width)
+{
+    if (at + static_cast<std::size_t>(width) > b.size())
+        throw std::runtime_error("read past the end");
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = value << 8 | b[at + static_cast<std::size_t>(i)];
+    return value;
+}
+
+void putLe(Bytes& b, std::uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        b.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// The CRC-32 ZIP uses, bit by bit.
+std::uint32_t crcOf(const Bytes& data)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const std::uint8_t byte : data) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+} // namespace
+
+std::vector<ZipEntry> zipEntries(const Bytes& archive)
+{
+    std::size_t end = archive.size() - 22;
+    while (le(archive, end, 4) != 0x06054B50) {
+        if (end == 0)
+            throw std::runtime_error("no end record");
+        --end;
+    }
+    std::size_t at = le(archive, end + 16, 4);
+    std::vector<ZipEntry> entries;
+    for (std::uint32_t i = 0; i < le(archive, end + 10, 2); ++i) {
+        if (le(archive, at, 4) != 0x02014B50)
+            throw std::runtime_error("no central record");
+        const std::size_t nameLength = le(archive, at + 28, 2);
+        const std::size_t size = 46 + nameLength + le(archive, at + 30, 2) + le(archive, at + 32, 2);
+        ZipEntry e{std::string(archive.begin() + static_cast<std::ptrdiff_t>(at + 46),
+                               archive.begin() + static_cast<std::ptrdiff_t>(at + 46 + nameLength)),
+                   le(archive, at + 16, 4), static_cast<std::uint16_t>(le(archive, at + 12, 2)),
+                   static_cast<std::uint16_t>(le(archive, at + 14, 2)), static_cast<std::uint16_t>(le(archive, at + 10, 2)),
+                   {}, Bytes(archive.begin() + static_cast<std::ptrdiff_t>(at),
+                             archive.begin() + static_cast<std::ptrdiff_t>(at + size)), {}};
+        const std::size_t local = le(archive, at + 42, 4);
+        const std::size_t data = local + 30 + le(archive, local + 26, 2) + le(archive, local + 28, 2);
+        const std::size_t packed = le(archive, at + 20, 4);
+        e.local.assign(archive.begin() + static_cast<std::ptrdiff_t>(local),
+                       archive.begin() + static_cast<std::ptrdiff_t>(data + packed));
+        if (e.method == 0)
+            e.data.assign(archive.begin() + static_cast<std::ptrdiff_t>(data),
+                          archive.begin() + static_cast<std::ptrdiff_t>(data + packed));
+        entries.push_back(std::move(e));
+        at += size;
+    }
+    return entries;
+}
+
+Bytes unruns(const Bytes& encoded, int wordSize)
+{
+    const auto word = static_cast<std::size_t>(wordSize);
+    const std::uint64_t length = le(encoded, 0, 4) | static_cast<std::uint64_t>(le(encoded, 4, 4)) << 32;
+    Bytes out;
+    std::size_t at = 8;
+    while (out.size() < length) {
+        const std::uint8_t control = encoded.at(at++);
+        if (control < 128) {
+            for (std::size_t i = 0; i < (control + 1u) * word; ++i)
+                out.push_back(encoded.at(at++));
+        } else {
+            for (std::size_t i = 0; i < (control & 127u) + 4 / word; ++i)
+                out.insert(out.end(), encoded.begin() + static_cast<std::ptrdiff_t>(at),
+                           encoded.begin() + static_cast<std::ptrdiff_t>(at + word));
+            at += word;
+        }
+    }
+    if (out.size() != length || at != encoded.size())
+        throw std::runtime_error("runs do not add up");
+    return out;
+}
+
+Bytes unbst(const Bytes& bst)
+{
+    if (le(bst, 0, 4) != 0x5A220000)
+        throw std::runtime_error("not a .bst");
+    const std::size_t state = le(bst, 4, 4);
+    return unruns(Bytes(bst.begin() + 12, bst.begin() + 12 + static_cast<std::ptrdiff_t>(state)), 1);
+}
+
+Bytes newestBst(const Bytes& archive)
+{
+    const auto entries = zipEntries(archive);
+    const ZipEntry* newest = &entries.front();
+    for (const ZipEntry& e : entries) {
+        if ((e.date << 16 | e.time) >= (newest->date << 16 | newest->time))
+            newest = &e;
+    }
+    return newest->data;
+}
+
+Bytes zipOf(const std::vector<ZipMade>& entries, bool deflated, bool descriptor)
+{
+    Bytes out;
+    Bytes central;
+    for (const ZipMade& entry : entries) {
+        const Bytes data = deflated ? packFast(entry.data, formats::Wrapper::Raw) : entry.data;
+        const std::uint32_t crc = crcOf(entry.data);
+        const std::size_t local = out.size();
+        const auto header = [&](Bytes& b, bool inCentral) {
+            putLe(b, inCentral ? 0x02014B50 : 0x04034B50, 4);
+            if (inCentral)
+                putLe(b, 20, 2); // made by
+            putLe(b, 20, 2);     // needed
+            putLe(b, descriptor ? 8 : 0, 2);
+            putLe(b, deflated ? 8 : 0, 2);
+            putLe(b, entry.time, 2);
+            putLe(b, entry.date, 2);
+            const bool sizesHere = inCentral || !descriptor;
+            putLe(b, sizesHere ? crc : 0, 4);
+            putLe(b, sizesHere ? data.size() : 0, 4);
+            putLe(b, sizesHere ? entry.data.size() : 0, 4);
+            putLe(b, entry.name.size(), 2);
+            putLe(b, 0, 2);
+            if (inCentral) {
+                putLe(b, 0, 2);
+                putLe(b, 0, 2);
+                putLe(b, 0, 2);
+                putLe(b, 0, 4);
+                putLe(b, local, 4);
+            }
+            b.insert(b.end(), entry.name.begin(), entry.name.end());
+        };
+        header(out, false);
+        out.insert(out.end(), data.begin(), data.end());
+        if (descriptor) {
+            putLe(out, 0x08074B50, 4);
+            putLe(out, crc, 4);
+            putLe(out, data.size(), 4);
+            putLe(out, entry.data.size(), 4);
+        }
+        header(central, true);
+    }
+    const std::size_t at = out.size();
+    out.insert(out.end(), central.begin(), central.end());
+    putLe(out, 0x06054B50, 4);
+    putLe(out, 0, 4);
+    putLe(out, entries.size(), 2);
+    putLe(out, entries.size(), 2);
+    putLe(out, central.size(), 4);
+    putLe(out, at, 4);
+    putLe(out, 0, 2);
+    return out;
+}
+
+} // namespace velkarn::testing

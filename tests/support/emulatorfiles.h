@@ -40,4 +40,33 @@ struct Unmessed {
 // into first (whole chunks after them), as a writer that flushes early would.
 [[nodiscard]] Bytes rzipOf(const Bytes& stream, std::uint32_t chunk, std::vector<std::size_t> pieces = {});
 
+// A ZIP archive's entries as its central directory lists them, in its order: each with its
+// local header and data as the archive holds them, and its central record.
+struct ZipEntry {
+    std::string name;
+    std::uint32_t crc;
+    std::uint16_t time;
+    std::uint16_t date;
+    std::uint16_t method;
+    Bytes local;   // local header and data, for a stored entry without a data descriptor
+    Bytes central; // the central record, its offset field as it stands
+    Bytes data;    // stored: the entry's bytes
+};
+[[nodiscard]] std::vector<ZipEntry> zipEntries(const Bytes& archive);
+// bsnes's run-length code, decoded apart from the program's.
+[[nodiscard]] Bytes unruns(const Bytes& encoded, int wordSize);
+// A .bst's state, decoded; and the entry of an archive saved last (a tie: the later).
+[[nodiscard]] Bytes unbst(const Bytes& bst);
+[[nodiscard]] Bytes newestBst(const Bytes& archive);
+
+// A ZIP archive of those entries as ZIP tools write them: deflated or stored, with the sizes
+// in a data descriptor after the data or in the local header.
+struct ZipMade {
+    std::string name;
+    Bytes data;
+    std::uint16_t time = 0x6000; // 12:00
+    std::uint16_t date = 0x5B8D; // 2025-12-13
+};
+[[nodiscard]] Bytes zipOf(const std::vector<ZipMade>& entries, bool deflated, bool descriptor);
+
 } // namespace velkarn::testing

@@ -21,7 +21,7 @@ inline const savestate::SaveField marioAttack =
     savestate::characterField(savestate::Character::Mario, savestate::CharacterField::Attack);
 inline const savestate::SaveField totals[] = {coins, frogCoins, cookies};
 
-enum class Wrapping { None, Gzip, Rzip, Mesen };
+enum class Wrapping { None, Gzip, Rzip, Mesen, BsnesArchive, BsnesQuickState };
 
 // One contract for every format: the regions are found where the emulator keeps them, an
 // edit changes exactly its bytes, the container stays as it was, and a cut-short file is
@@ -77,6 +77,14 @@ inline const Format emulatorStates[] = {
      {0x456C3, 0x8000}, 129691, 296860, savestate::Fault::Damaged, nullptr, 255},
     {"RetroArchBsnesMercuryRzip", "retroarch_bsnes_balanced_sa1.state", "RetroArch (RZIP)", Wrapping::Rzip,
      {0x2AB3, 0x20000}, {0x5C46D, 0x8000}, 139962, 390470, savestate::Fault::Damaged, nullptr, -16255},
+    // Standalone bsnes: the libretro core's stream in a .bst, alone or in the game's archive (its
+    // newest state, Slot 2, opens by default).
+    {"BsnesArchive", "bsnes115_sa1.bsz", "bsnes (.bsz)", Wrapping::BsnesArchive, {0x284, 0x20000}, {0x456B3, 0x8000},
+     129675, 296844, savestate::Fault::Damaged, nullptr, -3061},
+    {"BsnesArchiveAsReleased", "bsnes115_v115release_sa1.bsz", "bsnes (.bsz)", Wrapping::BsnesArchive,
+     {0x284, 0x20000}, {0x456B1, 0x8000}, 129675, 296842, savestate::Fault::Damaged, nullptr, -13056},
+    {"BsnesQuickState", "bsnes115_sa1_slot1.bst", "bsnes (.bst)", Wrapping::BsnesQuickState, {0x284, 0x20000},
+     {0x456B3, 0x8000}, 129675, 296844, savestate::Fault::Damaged, nullptr, -3061},
     // Mesen 2: the entries' values in the unpacked body.
     {"Mesen2", "mesen2_sa1.mss", "Mesen 2", Wrapping::Mesen, {580, 0x20000}, {244568, 0x8000}, 129611, 257073,
      savestate::Fault::Damaged, "mesen2_sa1.mss", -32516},
@@ -93,6 +101,8 @@ inline Bytes decode(const Bytes& file, Wrapping wrapping)
     case Wrapping::Gzip: return gunzip(file);
     case Wrapping::Rzip: return unrzip(file).stream;
     case Wrapping::Mesen: return unmesen(file).body;
+    case Wrapping::BsnesArchive: return unbst(newestBst(file));
+    case Wrapping::BsnesQuickState: return unbst(file);
     }
     return {};
 }
