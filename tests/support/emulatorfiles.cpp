@@ -160,7 +160,8 @@ void putLe(Bytes& b, std::uint64_t value, int width)
         b.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// The CRC-32 ZIP uses, bit by bit.
+} // namespace
+
 std::uint32_t crcOf(const Bytes& data)
 {
     std::uint32_t crc = 0xFFFFFFFF;
@@ -171,8 +172,6 @@ std::uint32_t crcOf(const Bytes& data)
     }
     return ~crc;
 }
-
-} // namespace
 
 std::vector<ZipEntry> zipEntries(const Bytes& archive)
 {

@@ -53,6 +53,8 @@ struct ZipEntry {
     Bytes data;    // stored: the entry's bytes
 };
 [[nodiscard]] std::vector<ZipEntry> zipEntries(const Bytes& archive);
+// The CRC-32 ZIP uses, bit by bit.
+[[nodiscard]] std::uint32_t crcOf(const Bytes& data);
 // bsnes's run-length code, decoded apart from the program's.
 [[nodiscard]] Bytes unruns(const Bytes& encoded, int wordSize);
 // A .bst's state, decoded; and the entry of an archive saved last (a tie: the later).
