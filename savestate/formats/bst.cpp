@@ -73,7 +73,11 @@ Bytes encodeRuns(std::span<const std::uint8_t> data, int wordSize)
     const std::size_t shortest = 4 / word;
     const std::size_t words = data.size() / word;
     const auto wordAt = [&](std::size_t index) { return data.subspan(index * word, word); };
-    const auto same = [&](std::size_t a, std::size_t b) { return std::ranges::equal(wordAt(a), wordAt(b)); };
+    const auto same = [&](std::size_t a, std::size_t b) {
+        const auto x = wordAt(a);
+        const auto y = wordAt(b);
+        return std::equal(x.begin(), x.end(), y.begin());
+    };
     Bytes out;
     append(out, data.size(), 8);
     std::size_t base = 0;    // the first pending literal
