@@ -32,6 +32,10 @@ class SilentMessages final : public velkarn::toolkit::MessageBoxes {
 public:
     void show(QWidget*, const QString&) override {}
     bool ask(QWidget*, const QString&) override { return yes; }
+    std::optional<int> choose(QWidget*, const QString&, const QString&, const QStringList&, int) override
+    {
+        return std::nullopt;
+    }
     bool yes = false;
 };
 

@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -212,6 +213,9 @@ void MainWindow::buildMenus()
     recentMenu->setObjectName(QStringLiteral("menufilerecent"));
     recent_ = new RecentMenu(*recentMenu, settingsFolder_, messages_, *this, [this] { return takesCommands(); },
                              [this](const QString& path) { makeCurrent(path); });
+    chooseAction_ = fileMenu->addAction(QStringLiteral("Choose &State..."), this, [this] { chooseState(); });
+    chooseAction_->setObjectName(QStringLiteral("menufilechoosestate"));
+    chooseAction_->setEnabled(false);
     restoreAction_ = fileMenu->addAction(QStringLiteral("&Restore Backup"), this, [this] { restoreBackup(); });
     restoreAction_->setObjectName(QStringLiteral("menufilerestore"));
     // Whether a backup is there is looked up as the menu opens: Velkarn is not the only
@@ -239,15 +243,57 @@ void MainWindow::buildMenus()
 
 bool MainWindow::backupOption() const { return backupAction_->isChecked(); }
 
-void MainWindow::updateRestoreAction() { restoreAction_->setEnabled(hasBackup(currentPath())); }
+void MainWindow::updateRestoreAction()
+{
+    restoreAction_->setEnabled(hasBackup(currentPath()));
+    chooseAction_->setEnabled(session_->state().states().size() > 1);
+}
+
+void MainWindow::showPath()
+{
+    const QString chosen = toolkit::fromCore(session_->chosen());
+    pathBox_->setText(chosen.isEmpty() ? currentPath() : currentPath() + QStringLiteral(" \u2014 ") + chosen);
+}
+
+void MainWindow::chooseState()
+{
+    if (!takesCommands() || session_->state().states().size() < 2)
+        return;
+    // Newest first; of two saved at once, the later entry first, as it opens by default.
+    std::vector<savestate::formats::StateChoice> states = session_->state().states();
+    std::reverse(states.begin(), states.end());
+    std::stable_sort(states.begin(), states.end(), [](const auto& a, const auto& b) { return a.stamp > b.stamp; });
+    QStringList items;
+    int current = 0;
+    for (const auto& state : states) {
+        if (state.name == session_->chosen())
+            current = static_cast<int>(items.size());
+        items << QStringLiteral("%1 (%2)").arg(toolkit::fromCore(state.name), toolkit::fromCore(state.time));
+    }
+    const auto picked = messages_.choose(this, QStringLiteral("Choose State"),
+                                         QStringLiteral("The state in %1 to show and edit:")
+                                             .arg(QFileInfo(currentPath()).fileName()),
+                                         items, current);
+    if (!picked)
+        return;
+    // One read, as Load: what was typed and not written goes.
+    const auto fault = session_->load(session_->path(), states[static_cast<std::size_t>(*picked)].name, totals_.get());
+    showPath();
+    describeCurrentFile(fault);
+    updateRestoreAction();
+    if (fault && savestate::refusedByContent(fault->kind))
+        messages_.show(this, toolkit::fromCore(savestate::describe(*fault)));
+}
 
 void MainWindow::restoreBackup()
 {
     updateRestoreAction();
     if (!takesCommands() || !restoreAction_->isEnabled())
         return;
-    if (restoreBackupAsked(*this, messages_, *session_))
+    if (restoreBackupAsked(*this, messages_, *session_)) {
+        showPath();
         describeCurrentFile(session_->failureFor(*totals_));
+    }
     updateRestoreAction();
 }
 
@@ -258,7 +304,6 @@ void MainWindow::showStartFile()
     // reach a file the user did not name.
     const bool named = !commandLineFile_.isEmpty();
     const QString path = named ? commandLineFile_ : record_.read();
-    pathBox_->setText(path);
     if (named)
         recent_->add(commandLineFile_);
     const auto fault = showFile(path);
@@ -274,6 +319,7 @@ std::optional<savestate::Failure> MainWindow::showFile(const QString& path)
     // Startup and Load skip what fails: a total that cannot be read shows 0, and its box
     // shows no value from the file.
     auto fault = session_->load(toolkit::localPath(path), {}, totals_.get());
+    showPath();
     describeCurrentFile(fault);
     return fault;
 }
@@ -293,7 +339,6 @@ void MainWindow::describeCurrentFile(const std::optional<savestate::Failure>& fa
 
 void MainWindow::makeCurrent(const QString& path)
 {
-    pathBox_->setText(path);
     recent_->add(path);
     const auto fault = showFile(path);
     updateRestoreAction();

@@ -86,6 +86,10 @@ private:
     void showAbout();
     void restoreBackup();
     void updateRestoreAction();
+    // File > Choose State...: another state of a file that holds several, newest first.
+    void chooseState();
+    // The path box names the file and the state chosen in it.
+    void showPath();
     void exit();
     void openCharacter(const editors::CharacterEntry& entry);
     void openInventory();
@@ -108,6 +112,7 @@ private:
     QLineEdit* pathBox_ = nullptr;
     QAction* backupAction_ = nullptr;
     QAction* restoreAction_ = nullptr;
+    QAction* chooseAction_ = nullptr;
     QString commandLineFile_;
     QString settingsFolder_;
     // Shared with the windows opened on it, which may outlive this window's members as its

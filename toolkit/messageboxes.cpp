@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QShortcut>
 
@@ -26,6 +27,24 @@ bool QtMessageBoxes::ask(QWidget* parent, const QString& text)
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<int> QtMessageBoxes::choose(QWidget* parent, const QString& title, const QString& label,
+                                          const QStringList& items, int current)
+{
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("chooseDialog"));
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    if (current >= 0 && current < items.size())
+        dialog.setTextValue(items.at(current));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const qsizetype index = items.indexOf(dialog.textValue());
+    return index < 0 ? std::nullopt : std::optional<int>(static_cast<int>(index));
 }
 
 } // namespace velkarn::toolkit

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QWidget;
 
@@ -20,12 +23,18 @@ public:
     virtual void show(QWidget* parent, const QString& text) = 0;
     // Modal; Yes and No, No the default. True for Yes.
     [[nodiscard]] virtual bool ask(QWidget* parent, const QString& text) = 0;
+    // Modal; a list to pick one item from, current selected, under a title and a label. The
+    // item's index, or nothing when the user cancels.
+    [[nodiscard]] virtual std::optional<int> choose(QWidget* parent, const QString& title, const QString& label,
+                                                    const QStringList& items, int current) = 0;
 };
 
 class QtMessageBoxes final : public MessageBoxes {
 public:
     void show(QWidget* parent, const QString& text) override;
     bool ask(QWidget* parent, const QString& text) override;
+    std::optional<int> choose(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                              int current) override;
 };
 
 } // namespace velkarn::toolkit

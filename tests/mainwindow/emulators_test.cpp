@@ -4,10 +4,14 @@
 #include "editors/characters.h"
 #include "mainwindow/mainwindow.h"
 #include "support/emulatorfiles.h"
+#include "support/emulatorstates.h"
+#include "savestate/openstate.h"
 #include "support/fakes.h"
 #include "support/statefile.h"
 #include "support/windows.h"
 #include "savestate/files/systemcalls.h"
+
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +163,38 @@ TEST_F(EmulatorWindows, AStateOfAnUnmeasuredLayoutIsReportedAndShowsNothing)
     EXPECT_TRUE(messages.texts[0].contains("is a bsnes 116 state")) << messages.texts[0].toStdString();
     EXPECT_EQ(shown(form.get(), totalBoxes), (QStringList{"0", "0", "0"}));
     EXPECT_EQ(readAll(path), state);
+}
+
+// A file of several states: the path box names the one shown, File > Choose State... lists
+// them newest first and shows another in one read, dropping what was typed; the windows
+// follow it, and a write changes only it.
+TEST_F(EmulatorWindows, ChooseStateShowsAnotherStateOfTheArchive)
+{
+    auto form = loaded("bsnes115_sa1.bsz");
+    const QString path = QString::fromStdString((folder.path() / "bsnes115_sa1.bsz").string());
+    EXPECT_EQ(box(form.get(), "Text3")->text(), path + QStringLiteral(" \u2014 Slot 2"));
+    QAction* choose = form->findChild<QAction*>("menufilechoosestate");
+    ASSERT_NE(choose, nullptr);
+    EXPECT_TRUE(choose->isEnabled());
+
+    retype(form.get(), "Text1", "55");
+    messages.choice = 1;
+    choose->trigger();
+    EXPECT_EQ(messages.chosen, QStringList{"Choose State|The state in bsnes115_sa1.bsz to show and edit:|"
+                                           "Slot 2 (2026-12-13 12:05);Slot 1 (2026-12-13 12:05)|0"});
+    EXPECT_EQ(box(form.get(), "Text3")->text(), path + QStringLiteral(" \u2014 Slot 1"));
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "-21026");
+
+    trigger(form.get(), "menucharactersmario");
+    QWidget* mario = topLevel("mario");
+    ASSERT_NE(mario, nullptr);
+    retype(mario, "Text8", "99");
+    click(mario, "Command1");
+    EXPECT_EQ(messages.texts, QStringList{"Cheated!"});
+    mario->close();
+    const fs::path archive = folder.path() / "bsnes115_sa1.bsz";
+    EXPECT_EQ(savestate::OpenState::open(archive, "Slot 1").read(marioAttack).value(), 99);
+    EXPECT_EQ(savestate::OpenState::open(archive, "Slot 2").read(marioAttack).value(), 15);
 }
 
 // Counts the opens of one file while it lives.

@@ -274,7 +274,7 @@ TEST_F(Form1Test, LoadPicksAFileAndCancelReReadsTheCurrentOne)
               (QStringList{"ZSNes SaveState Files (*.zst) (*.zs*)", "All Files (*.*) (*)",
                            "Snes9x States (*.000-*.009, *.frz) (*.00? *.frz)",
                            "RetroArch States (*.state, *.state1-*.state9) (*.state *.state? *.state.auto)",
-                           "Mesen States (*.mss) (*.mss)"}));
+                           "bsnes States (*.bsz, *.bst) (*.bsz *.bst)", "Mesen States (*.mss) (*.mss)"}));
     EXPECT_EQ(prompt.requests[0].selectedFilter, "ZSNes SaveState Files (*.zst) (*.zs*)");
 
     put(original, coins, 5);
@@ -403,7 +403,8 @@ TEST_F(Form1Test, MenusCarryTheirAccessKeysInOrder)
     items.clear();
     for (QAction* item : form->findChild<QMenu*>("menufile")->actions())
         items << item->text();
-    EXPECT_EQ(items, QStringList({"&About", "&Backup", "", "Open &Recent", "&Restore Backup", "", "E&xit"}));
+    EXPECT_EQ(items, QStringList({"&About", "&Backup", "", "Open &Recent", "Choose &State...", "&Restore Backup", "",
+                                  "E&xit"}));
     EXPECT_TRUE(form->findChild<QAction*>("menufilebackup")->isCheckable());
 }
 

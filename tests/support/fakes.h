@@ -20,9 +20,17 @@ public:
         questions.append(text);
         return answer;
     }
+    std::optional<int> choose(QWidget*, const QString& title, const QString& label, const QStringList& items,
+                              int current) override
+    {
+        chosen.append(title + "|" + label + "|" + items.join(";") + "|" + QString::number(current));
+        return choice;
+    }
     QStringList texts;
     QStringList questions;
     bool answer = false;
+    QStringList chosen;
+    std::optional<int> choice;
 };
 
 // Answers the open-file prompt with a prepared path, or cancels when there is none.
