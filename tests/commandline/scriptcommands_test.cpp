@@ -234,4 +234,44 @@ TEST(ScriptItemNames, AnIdNotInTheTableIsWrittenAndReadAsUnknown)
     EXPECT_EQ(script::itemId("rock candy"), std::optional<std::uint8_t>{0x83});
 }
 
+// A file of several states (standalone bsnes's archive): --show names the state it shows,
+// the newest unless --slot names another; --set writes only the state --slot names.
+TEST_F(Script, SlotChoosesTheStateOfAnArchive)
+{
+    const fs::path path = copy("bsnes115_sa1.bsz");
+    const script::Output newest = script::show(path, false);
+    EXPECT_EQ(newest.code, 0);
+    EXPECT_EQ(newest.out.substr(0, 39), "State: Slot 2\ncoins             -21026\n");
+    const script::Output first = script::show(path, true, "1");
+    EXPECT_EQ(nlohmann::ordered_json::parse(first.out).begin().key(), "state");
+    EXPECT_EQ(nlohmann::json::parse(first.out)["state"], "Slot 1");
+
+    const Bytes before = readAll(path);
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> set;
+        std::string slot;
+        const char* says;
+    };
+    const Case refusals[] = {
+        {{{"coins", "873"}}, "", "\" holds several states; name the one to change with --slot: \"Slot 1\", \"Slot 2\".\n"},
+        {{{"coins", "873"}}, "undo", "\" holds no state named \"Undo Last Save\"; it holds: \"Slot 1\", \"Slot 2\".\n"},
+    };
+    for (const Case& c : refusals) {
+        const script::Output output = script::set(path, c.set, false, c.slot);
+        EXPECT_EQ(output.code, 1) << c.says;
+        EXPECT_EQ(output.err, "The file \"" + path.string() + c.says);
+        EXPECT_EQ(readAll(path), before);
+    }
+    EXPECT_EQ(script::set(path, {{"coins", "873"}}, false, "1").code, 0);
+    EXPECT_EQ(nlohmann::json::parse(script::show(path, true, "1").out)["coins"], 873);
+    EXPECT_EQ(nlohmann::json::parse(script::show(path, true, "2").out)["coins"], -21026);
+
+    // A file of one state has nothing to choose.
+    const fs::path single = copy("snes9x_sa1.000");
+    const script::Output named = script::show(single, false, "1");
+    EXPECT_EQ(named.code, 1);
+    EXPECT_EQ(named.err, "The file \"" + single.string() + "\" holds one state, which has no name to choose it by.\n");
+    EXPECT_EQ(script::show(single, false).out.substr(0, 6), "coins ");
+}
+
 } // namespace

@@ -12,6 +12,7 @@ network for nothing after it loaded.
 import argparse
 import base64
 import functools
+import io
 import gzip
 import http.server
 import os
@@ -227,6 +228,52 @@ def opens_every_kind(page):
         check(shown[1:] == ["", "-21026"], f"{fixture}: message and Coins {shown[1:]}")
 
 
+def unruns(data):
+    """bsnes's run-length code over bytes, decoded apart from the page's."""
+    length = int.from_bytes(data[:8], "little")
+    out = bytearray()
+    at = 8
+    while len(out) < length:
+        control = data[at]
+        at += 1
+        if control < 128:
+            out += data[at:at + control + 1]
+            at += control + 1
+        else:
+            out += data[at:at + 1] * ((control & 127) + 4)
+            at += 1
+    return bytes(out)
+
+
+def choose_state(page, work):
+    """A file of several states: a labelled chooser above the values, newest first; choosing
+    another shows it and keeps the focus there; Save changes only that state."""
+    import zipfile
+    archive = os.path.join(work, "Game.bsz")
+    shutil.copyfile(os.path.join(FIXTURES, "bsnes115_sa1.bsz"), archive)
+    folder = os.path.join(work, "downloads-bsz")
+    os.mkdir(folder)
+    page.downloads_to(folder)
+    page.open(archive)
+    wait_for("the archive's newest state", lambda: page.text("#status") == "Game.bsz, Slot 2: bsnes (.bsz)")
+    options = page.driver.execute_script("return [...document.getElementById('state').options].map(o => o.text)")
+    check(options == ["Slot 2 (2026-12-13 12:05)", "Slot 1 (2026-12-13 12:05)"], f"the states offered: {options}")
+    check(page.box("State").is_displayed(), "the chooser is shown with its label")
+    page.choose("State", "Slot 1 (2026-12-13 12:05)")
+    wait_for("Slot 1 shown", lambda: page.text("#status") == "Game.bsz, Slot 1: bsnes (.bsz)")
+    check(page.driver.execute_script("return document.activeElement.id") == "state", "the focus stays on the chooser")
+    page.retype("Coins", "873")
+    page.element("#save").click()
+    after = downloaded(folder, "Game.bsz")
+    wait_for("the archive's Cheated!", lambda: "Cheated!" in page.text("#message"))
+    with zipfile.ZipFile(archive) as before, zipfile.ZipFile(io.BytesIO(after)) as written:
+        check(written.testzip() is None, "the downloaded archive is sound")
+        check(written.read("Quick/Slot 2.bst") == before.read("Quick/Slot 2.bst"), "Slot 2 is as it was")
+        slot1 = written.read("Quick/Slot 1.bst")
+        state = unruns(slot1[12:12 + int.from_bytes(slot1[4:8], "little")])
+        check(state[0x284 + 0x1F8AF:0x284 + 0x1F8B1] == (873).to_bytes(2, "little"), "Slot 1 holds the coins saved")
+
+
 def refusals(page, work):
     folder = os.path.join(work, "downloads-refused")
     os.mkdir(folder)
@@ -347,7 +394,7 @@ const done = arguments[arguments.length - 1];
   const layout = core.layout();
   const items = layout.fields.find((f) => f.label === 'Items slot 1').key;
   // What the page's controls hold: the values shown, by key, as the form hands them over.
-  const shown = core.openState('Game.zst', await read(file)).show;
+  const shown = core.openState('Game.zst', await read(file), '').show;
   const held = {};
   for (const field of layout.fields) {
     const value = shown[field.key];
@@ -427,6 +474,7 @@ def main():
         loaded = driver.execute_script("return performance.getEntriesByType('resource').map(e => e.name)")
         edit_each_kind(page, work)
         opens_every_kind(page)
+        choose_state(page, work)
         refusals(page, work)
         accessible_names(page, work)
         contrast(page)

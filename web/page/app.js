@@ -2,7 +2,7 @@
 // and saving a state go through the core's edit session (open.js, save.js).
 import loadCore from './core.js';
 import { buildForm } from './form.js';
-import { openFile, say } from './open.js';
+import { openFile, showState, say } from './open.js';
 import { save } from './save.js';
 import { reasonOf } from './inplace.js';
 
@@ -61,6 +61,12 @@ document.addEventListener('drop', async (event) => {
   const handle = item.getAsFileSystemHandle ? await item.getAsFileSystemHandle().catch(() => null) : null;
   const opened = handle && handle.kind === 'file' && handle.createWritable ? openFromHandle(handle) : file && open(file, null);
   if (opened) await opened.catch((error) => say(reasonOf(error)));
+});
+// Another state of a file of several: shown from the bytes the page holds; the focus stays.
+$('state').addEventListener('change', () => {
+  if (!current) return;
+  current = showState(core, layout, form, current, $('state').value) ?? current;
+  $('state').focus();
 });
 $('editor').addEventListener('submit', (event) => {
   event.preventDefault();

@@ -8,12 +8,33 @@ export function say(text, done = false) {
   $('message').classList.toggle('done', done);
 }
 
+// Offers the states of a file of several, newest first, the one shown selected.
+function offerStates(answer) {
+  const chooser = $('state');
+  chooser.replaceChildren(...answer.states.map((s) => new Option(`${s.name} (${s.time})`, s.name)));
+  chooser.value = answer.chosen;
+  $('stateRow').hidden = answer.states.length < 2;
+}
+
+// Shows the state chosen of the open file, from the bytes it holds: what was typed goes, as
+// when a file is opened.
+export function showState(core, layout, form, current, chosen) {
+  const answer = core.openState(current.name, current.bytes, chosen);
+  return shown(answer, layout, form, current.bytes, current.handle);
+}
+
 // Opens the file and shows it; the open file (its name, bytes, handle and emulator), or null
 // when the core refused it.
 export async function openFile(core, layout, form, file, handle) {
   performance.mark('velkarn-open-start');
   const bytes = new Uint8Array(await file.arrayBuffer());
-  const answer = core.openState(file.name, bytes);
+  const answer = core.openState(file.name, bytes, '');
+  const opened = shown(answer, layout, form, bytes, handle);
+  performance.measure('velkarn-open', 'velkarn-open-start');
+  return opened;
+}
+
+function shown(answer, layout, form, bytes, handle) {
   say('');
   $('where').textContent = '';
   if (!answer.ok) {
@@ -21,7 +42,6 @@ export async function openFile(core, layout, form, file, handle) {
     $('actions').hidden = true;
     $('status').textContent = answer.name;
     say(answer.message);
-    performance.measure('velkarn-open', 'velkarn-open-start');
     return null;
   }
   form.reset();
@@ -30,9 +50,9 @@ export async function openFile(core, layout, form, file, handle) {
   $('busyNote').hidden = !answer.busy;
   $('backup').checked = false;
   $('backupBox').hidden = !handle;
-  $('status').textContent = `${answer.name}: ${answer.kind}`;
+  offerStates(answer);
+  $('status').textContent = answer.chosen ? `${answer.name}, ${answer.chosen}: ${answer.kind}` : `${answer.name}: ${answer.kind}`;
   $('editor').hidden = false;
   $('actions').hidden = false;
-  performance.measure('velkarn-open', 'velkarn-open-start');
   return { name: answer.name, bytes, handle, emulator: answer.emulator };
 }

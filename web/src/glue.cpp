@@ -202,15 +202,16 @@ val layout()
 // "Unknown (0xE4)" and the like, for an ID the page has no name for.
 std::string slotText(int id) { return inv::slotText(static_cast<std::uint8_t>(id)); }
 
-// Opens a state from its bytes, under its own name: a new session of the page.
-val openState(const std::string& givenName, const val& bytes)
+// Opens a state from its bytes, under its own name: a new session of the page. chosen names
+// the state of a file that holds several (empty: the one it opens by default).
+val openState(const std::string& givenName, const val& bytes, const std::string& chosen)
 {
     const std::string name = fileName(givenName);
     putFile(name, bytes);
     auto& open = page();
     open = std::make_unique<Page>();
     open->session.attach(open->view);
-    const auto failure = open->session.load(name, {}, &open->view);
+    const auto failure = open->session.load(name, chosen, &open->view);
     ::unlink(name.c_str());
     const core::OpenState& state = open->session.state();
     val result = val::object();
@@ -222,6 +223,19 @@ val openState(const std::string& givenName, const val& bytes)
     result.set("kind", state.kind());
     result.set("emulator", emulatorOf(state.kind()));
     result.set("busy", state.ok() && state.looksBusy());
+    // The states of a file of several, newest first (of two saved at once, the later entry).
+    std::vector<core::formats::StateChoice> states = state.states();
+    std::reverse(states.begin(), states.end());
+    std::stable_sort(states.begin(), states.end(), [](const auto& a, const auto& b) { return a.stamp > b.stamp; });
+    val choices = val::array();
+    for (const core::formats::StateChoice& choice : states) {
+        val entry = val::object();
+        entry.set("name", choice.name);
+        entry.set("time", choice.time);
+        choices.call<void>("push", entry);
+    }
+    result.set("states", choices);
+    result.set("chosen", open->session.chosen());
     return result;
 }
 
