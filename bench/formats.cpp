@@ -1,7 +1,8 @@
 // The core commands on compressed states, without windows, against floors measured in the
 // same run on the same file: reading a window's fields against reading the file and
 // inflating it bare; one edit against reading, inflating, deflating, writing a temporary
-// file, fsync and rename done bare.
+// file, fsync and rename done bare. Standalone bsnes's archive against the same emulator's
+// bare stream, read and edited by Velkarn alike.
 //   velkarn_bench_formats FIXTURE_FOLDER [ROUNDS]
 #include "savestate/openstate.h"
 
@@ -224,6 +225,43 @@ int main(int argc, char** argv)
                     read / readFloor);
         std::printf("| %s | edit Mario's Attack | %.2f ms | %.2f ms | %.2f |\n", label, edit, editFloor,
                     edit / editFloor);
+    }
+
+    // Standalone bsnes's archive against the same emulator's bare stream: the same commands,
+    // the bare stream's times the floor.
+    {
+        std::vector<double> times[4];
+        const fs::path bare = work / "bsnes115_sa1.state";
+        const fs::path archive = work / "bsnes115_sa1.bsz";
+        fs::copy_file(fixtures / "bsnes115_sa1.state", bare, fs::copy_options::overwrite_existing);
+        fs::copy_file(fixtures / "bsnes115_sa1.bsz", archive, fs::copy_options::overwrite_existing);
+        const std::pair<fs::path, std::string> files[] = {{bare, ""}, {archive, "Slot 2"}};
+        int shown[2] = {OpenState::open(bare).read(attack).value(), OpenState::open(archive, "Slot 2").read(attack).value()};
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t f = 0; f < 2; ++f) {
+                const auto& [path, chosen] = files[f];
+                times[f].push_back(millisecondsOf([&] {
+                    if (!OpenState::open(path, chosen).read(mario))
+                        std::fprintf(stderr, "read failed\n");
+                }));
+                const int next = shown[f] == 15 ? 99 : 15;
+                Edit edit;
+                edit.values = {{attack, next}};
+                Shown window;
+                window.show(attack, shown[f]);
+                times[2 + f].push_back(millisecondsOf([&] {
+                    const auto outcome = OpenState::write(path, edit, window, false, chosen);
+                    if (!outcome || outcome.value().stale())
+                        std::fprintf(stderr, "edit failed: %s\n", outcome ? "stale" : outcome.error().c_str());
+                }));
+                shown[f] = next;
+            }
+        }
+        for (const auto& [command, at] : {std::pair{"read Mario's fields", 0}, std::pair{"edit Mario's Attack", 2}}) {
+            const double stream = median(times[at]), inArchive = median(times[at + 1]);
+            std::printf("| bsnes v115 archive (.bsz, Slot 2 of 2) | %s | %.2f ms | %.2f ms (the bare stream) | %.2f |\n",
+                        command, inArchive, stream, inArchive / stream);
+        }
     }
 
     // The worst damaged file we know: 170 MB of zeros packed into a gzip of some 170 KB

@@ -11,6 +11,7 @@ const whereItGoes = {
   'Snes9x': 'Snes9x loads it from ~/.snes9x/savestate or from beside the game.',
   'RetroArch': "RetroArch loads it from its states folder (~/.config/retroarch/states, in the core's own folder when states are sorted by core).",
   'bsnes': "A bsnes core loads it from RetroArch's states folder (~/.config/retroarch/states).",
+  'bsnes (standalone)': 'bsnes loads it from beside the game, or from the States folder set in its Settings ▸ Paths.',
   'Mesen 2': "Mesen 2 loads it from its SaveStates folder (~/.config/Mesen2/SaveStates).",
 };
 

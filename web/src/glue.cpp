@@ -131,6 +131,9 @@ std::optional<std::vector<std::uint8_t>> takeFile(const std::string& name)
 
 std::string emulatorOf(const std::string& kind)
 {
+    // bsnes's own archive and quick states, not a core's stream in RetroArch's folders.
+    if (kind.starts_with("bsnes ("))
+        return "bsnes (standalone)";
     for (const auto& emulator : core::formats::emulators()) {
         if (kind.rfind(emulator.name, 0) == 0)
             return std::string(emulator.name);
