@@ -8,6 +8,7 @@
 #include "support/emulatorfiles.h"
 #include "support/emulatorstates.h"
 #include "support/largestallocation.h"
+#include "savestate/files/wholefile.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,30 @@ TEST_F(EmulatorStates, AHostileClaimIsRefusedCheaply)
                                 "\" is damaged: its state \"Quick/Slot 1.bst\" claims 1099511627776 bytes.");
     EXPECT_LT(took, std::chrono::milliseconds(250));
     EXPECT_LE(largest, 64u * 1024 * 1024);
+}
+
+// Restore Backup swaps the whole archive and shows the same state when the archive still
+// holds it, else the newest.
+TEST_F(EmulatorStates, RestoreBackupKeepsTheChosenStateWhereItCan)
+{
+    const fs::path path = copy("bsnes115_sa1.bsz");
+    TestView view(totals);
+    EditSession session;
+    session.setBackup(true);
+    session.attach(view);
+    ASSERT_FALSE(session.load(path, "Slot 1", &view));
+    view.type(coins, "873");
+    ASSERT_TRUE(session.submitChanges(view).written());
+    EXPECT_EQ(readAll(backupPath(path)), readAll(emulatorFixture("bsnes115_sa1.bsz")));
+    ASSERT_TRUE(session.restoreBackup().ok());
+    EXPECT_EQ(session.chosen(), "Slot 1");
+    EXPECT_EQ(view.text(coins), "-21026");
+
+    // A backup without Slot 1: the newest it holds.
+    const Bytes bst = readAll(emulatorFixture("bsnes115_sa1_slot1.bst"));
+    writeAll(backupPath(path), zipOf({{"Quick/Slot 5.bst", bst}}, false, false));
+    ASSERT_TRUE(session.restoreBackup().ok());
+    EXPECT_EQ(session.chosen(), "Slot 5");
 }
 
 } // namespace
