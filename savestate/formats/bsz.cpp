@@ -358,14 +358,19 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
     const std::size_t headerEnd = changed.data;
     Bytes header(old.begin() + static_cast<std::ptrdiff_t>(changed.local),
                  old.begin() + static_cast<std::ptrdiff_t>(headerEnd));
+    // The local header and the central record give the same facts in the same order, from
+    // bytes 6 and 8 on.
     const std::uint32_t flags = changed.flags & ~static_cast<std::uint32_t>(hasDescriptor);
-    put16(header, 6, flags);
-    put16(header, 8, 0);
-    put16(header, 10, time);
-    put16(header, 12, date);
-    put32(header, 14, crc);
-    put32(header, 18, static_cast<std::uint32_t>(data.size()));
-    put32(header, 22, static_cast<std::uint32_t>(data.size()));
+    const auto stamp = [&](Bytes& record, std::size_t at) {
+        put16(record, at, flags);
+        put16(record, at + 2, 0); // stored
+        put16(record, at + 4, time);
+        put16(record, at + 6, date);
+        put32(record, at + 8, crc);
+        put32(record, at + 12, static_cast<std::uint32_t>(data.size()));
+        put32(record, at + 16, static_cast<std::uint32_t>(data.size()));
+    };
+    stamp(header, 6);
 
     // Everything before the central directory, in its order, with the entry replaced; the
     // bytes between entries (if any) kept.
@@ -376,10 +381,12 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
     std::vector<std::size_t> order(a.entries.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return a.entries[x].local < a.entries[y].local; });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t x, std::size_t y) { return a.entries[x].local < a.entries[y].local; });
     for (const std::size_t i : order) {
         const Entry& e = a.entries[i];
-        out.insert(out.end(), old.begin() + static_cast<std::ptrdiff_t>(at), old.begin() + static_cast<std::ptrdiff_t>(e.local));
+        out.insert(out.end(), old.begin() + static_cast<std::ptrdiff_t>(at),
+                   old.begin() + static_cast<std::ptrdiff_t>(e.local));
         movedTo[i] = out.size();
         if (i == packing.entry) {
             out.insert(out.end(), header.begin(), header.end());
@@ -390,7 +397,8 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
         }
         at = e.end;
     }
-    out.insert(out.end(), old.begin() + static_cast<std::ptrdiff_t>(at), old.begin() + static_cast<std::ptrdiff_t>(a.central));
+    out.insert(out.end(), old.begin() + static_cast<std::ptrdiff_t>(at),
+               old.begin() + static_cast<std::ptrdiff_t>(a.central));
 
     // The central directory in its order: each record as it was, where its entry now lies;
     // the changed entry's with its new facts.
@@ -400,15 +408,8 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
         Bytes record(old.begin() + static_cast<std::ptrdiff_t>(e.central),
                      old.begin() + static_cast<std::ptrdiff_t>(e.centralEnd));
         put32(record, 42, static_cast<std::uint32_t>(movedTo[i]));
-        if (i == packing.entry) {
-            put16(record, 8, flags);
-            put16(record, 10, 0);
-            put16(record, 12, time);
-            put16(record, 14, date);
-            put32(record, 16, crc);
-            put32(record, 20, static_cast<std::uint32_t>(data.size()));
-            put32(record, 24, static_cast<std::uint32_t>(data.size()));
-        }
+        if (i == packing.entry)
+            stamp(record, 8);
         out.insert(out.end(), record.begin(), record.end());
     }
     Bytes end(old.begin() + static_cast<std::ptrdiff_t>(a.endRecord), old.end());

@@ -234,14 +234,23 @@ TEST_F(OpenStateTest, BackupHoldsTheFileAsItWasAndReplacesAnOlderCopy)
     EXPECT_EQ(fs::status(backupPath(state)).permissions(), fs::status(state).permissions());
 }
 
-TEST_F(OpenStateTest, RefillSetsHpToMaximumAndBothFpBytesTo99)
-{
+// Mario at 12 HP of 40.
+class RefillTest : public OpenStateTest {
+protected:
+    void SetUp() override
+    {
+        OpenStateTest::SetUp();
+        put(original, hp, 12);
+        put(original, maximum, 40);
+        writeAll(state, original);
+    }
     const SaveField hp = characterField(Character::Mario, CharacterField::HP);
     const SaveField maximum = characterField(Character::Mario, CharacterField::AvailableHP);
-    put(original, hp, 12);
-    put(original, maximum, 40);
-    writeAll(state, original);
-    const auto block = characterBlock(Character::Mario);
+    const CharacterBlock block = characterBlock(Character::Mario);
+};
+
+TEST_F(RefillTest, RefillSetsHpToMaximumAndBothFpBytesTo99)
+{
     TestView mario(block);
     const auto session = openSession(state, mario);
 
@@ -260,14 +269,8 @@ TEST_F(OpenStateTest, RefillSetsHpToMaximumAndBothFpBytesTo99)
 
 // The page's Max HP/FP fills the boxes and Save writes them: while the filled values stand,
 // the write rests on the maximum shown; typing in HP afterwards drops that.
-TEST_F(OpenStateTest, FilledMaxHpFpRestsOnTheMaximumWhileItsValuesStand)
+TEST_F(RefillTest, FilledMaxHpFpRestsOnTheMaximumWhileItsValuesStand)
 {
-    const SaveField hp = characterField(Character::Mario, CharacterField::HP);
-    const SaveField maximum = characterField(Character::Mario, CharacterField::AvailableHP);
-    put(original, hp, 12);
-    put(original, maximum, 40);
-    writeAll(state, original);
-    const auto block = characterBlock(Character::Mario);
     for (const bool typedAfter : {false, true}) {
         writeAll(state, original);
         TestView mario(block);
