@@ -351,7 +351,10 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
         return quick.failure();
     const Bytes data = writeQuickState(stream, quick.value().preview);
     const std::uint32_t crc = engine::crc32(data);
-    const auto [date, time] = dosNow();
+    // Named, not bound: Clang before 16 does not let a lambda capture a structured binding.
+    const std::pair<std::uint32_t, std::uint32_t> now = dosNow();
+    const std::uint32_t date = now.first;
+    const std::uint32_t time = now.second;
 
     // The new local header: the old one's version, name and extra field; stored, the sizes
     // in it (no data descriptor), the time of the write.

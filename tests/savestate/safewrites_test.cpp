@@ -27,9 +27,6 @@ const SaveField coins = partyField(PartyField::Coins);
 const SaveField frogCoins = partyField(PartyField::FrogCoins);
 const SaveField cookies = partyField(PartyField::CookiesStored);
 const SaveField marioHp = characterField(Character::Mario, CharacterField::HP);
-const SaveField marioMaxHp = characterField(Character::Mario, CharacterField::AvailableHP);
-const SaveField partyFp = partyField(PartyField::PartyFP);
-const SaveField partyMaxFp = partyField(PartyField::PartyAvailableFP);
 
 std::vector<SaveField> marioWindow()
 {
