@@ -349,9 +349,9 @@ std::optional<Failure> EditSession::failureFor(const SessionView& view) const
 
 void EditSession::recall(Memory memory)
 {
-    state_ = std::move(memory.state);
     shown_ = std::move(memory.shown);
     filled_ = std::move(memory.filled);
+    state_ = path_.empty() ? OpenState() : OpenState::open(path_, chosen_);
 }
 
 RestoreOutcome EditSession::restoreBackup()

@@ -140,14 +140,14 @@ public:
         Character character;
         std::vector<std::pair<std::string, std::string>> texts;
     };
-    // What the session knows of its file: a front end whose own write of the answered bytes
-    // failed afterwards (the page's, through the browser) puts it back, as the file is.
+    // What the session remembers of what its views showed: a front end whose own write of the
+    // answered bytes failed afterwards (the page's, through the browser) puts it back, and
+    // the session reads the file again as it is.
     struct Memory {
-        OpenState state;
         Shown shown;
         std::optional<Fill> filled;
     };
-    [[nodiscard]] Memory memory() const { return {state_, shown_, filled_}; }
+    [[nodiscard]] Memory memory() const { return {shown_, filled_}; }
     void recall(Memory memory);
 
 private:

@@ -3,6 +3,7 @@
 #include "savestate/game/party.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace velkarn::savestate {
 
@@ -52,9 +53,15 @@ const std::vector<KeyedField>& keyedFields()
 
 const KeyedField* byKey(std::string_view key)
 {
-    const auto& fields = keyedFields();
-    const auto found = std::find_if(fields.begin(), fields.end(), [&](const KeyedField& f) { return f.key == key; });
-    return found == fields.end() ? nullptr : &*found;
+    // Every change a front end hands over is looked up by its key, many times a command.
+    static const std::unordered_map<std::string_view, const KeyedField*> index = [] {
+        std::unordered_map<std::string_view, const KeyedField*> keys;
+        for (const KeyedField& field : keyedFields())
+            keys.emplace(field.key, &field);
+        return keys;
+    }();
+    const auto found = index.find(key);
+    return found == index.end() ? nullptr : found->second;
 }
 
 const KeyedField* byField(const SaveField& field)

@@ -89,7 +89,7 @@ export async function saveInPlace(core, file, request, folder) {
         throw new Error("the state's folder was not chosen");
       await writeWhole(await folder.getFileHandle(core.backupName(file.name), { create: true }), answer.backup);
     } catch (error) {
-      core.saveFailed();
+      core.saveFailed(file.name, bytes);
       return { ok: false, message: core.backupRefused(file.name, reasonOf(error)) };
     }
   }
@@ -98,7 +98,7 @@ export async function saveInPlace(core, file, request, folder) {
   } catch (error) {
     if (refusedByBrowser(error))
       return { ok: false, browserRefused: error, answer };
-    core.saveFailed();
+    core.saveFailed(file.name, bytes);
     return { ok: false, message: core.writeRefused(file.name, reasonOf(error)) };
   }
   return answer;

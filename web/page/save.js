@@ -33,11 +33,12 @@ async function askFolder(file) {
 
 // Saves the open file's changes; shows the core's answer in the form.
 export async function save(core, form, current) {
-  const request = { held: form.held(), backup: $('backup').checked };
-  if (!core.hasChanges(request.held)) {
+  // What the controls hold goes to the core once; the save below writes it.
+  if (!core.hasChanges(form.held())) {
     say('Nothing was changed, so nothing was saved.', true);
     return;
   }
+  const request = { backup: $('backup').checked };
   let answer;
   let why = '';
   if (current.handle) {

@@ -44,17 +44,23 @@ public:
             held_.push_back({.key = field.key});
     }
 
+    // What the controls hold, by key: {text, typed} for a box, {id} for a slot or gear.
     void take(const val& held)
     {
-        for (core::Held& one : held_) {
+        const auto& fields = core::keyedFields();
+        for (std::size_t i = 0; i < held_.size(); ++i) {
+            core::Held& one = held_[i];
             const val entry = held[one.key];
             if (entry.isUndefined() || entry.isNull())
                 continue;
-            const val text = entry["text"];
-            one.text = text.isString() ? text.as<std::string>() : std::string();
-            const val id = entry["id"];
-            one.id = id.isNumber() ? static_cast<std::uint8_t>(id.as<int>()) : 0;
-            one.typed = entry["typed"].isTrue();
+            if (fields[i].kind == core::KeyedField::Kind::Number) {
+                const val text = entry["text"];
+                one.text = text.isString() ? text.as<std::string>() : std::string();
+                one.typed = entry["typed"].isTrue();
+            } else {
+                const val id = entry["id"];
+                one.id = id.isNumber() ? static_cast<std::uint8_t>(id.as<int>()) : 0;
+            }
         }
     }
     // What the session showed since the last call, by key (null where the file gave none).
@@ -267,8 +273,9 @@ val fillMaxHpFp(const std::string& characterKey)
 }
 
 // Saves the controls' changes into the file's current bytes through the session.
-// request: held (as hasChanges), backup. The answer: ok, message, focus (a key), stale, show
-// (the values to show by key), bytes and backup (the files' new bytes).
+// request: held (as hasChanges; none: as last handed to hasChanges), backup. The answer: ok,
+// message, focus (a key), stale, show (the values to show by key), bytes and backup (the
+// files' new bytes).
 val saveState(const std::string& givenName, const val& bytes, const val& request)
 {
     const std::string name = fileName(givenName);
@@ -277,7 +284,8 @@ val saveState(const std::string& givenName, const val& bytes, const val& request
     auto& open = page();
     if (!open)
         return result;
-    open->view.take(request["held"]);
+    if (const val held = request["held"]; !held.isUndefined() && !held.isNull())
+        open->view.take(held);
     open->session.setBackup(request["backup"].isTrue());
 
     putFile(name, bytes);
@@ -309,12 +317,17 @@ val saveState(const std::string& givenName, const val& bytes, const val& request
     return result;
 }
 
-// The page could not write the bytes the last save answered: the session is as before it.
-void saveFailed()
+// The page could not write the bytes the last save answered: the file still holds bytes, and
+// the session is as before the save.
+void saveFailed(const std::string& givenName, const val& bytes)
 {
     auto& open = page();
-    if (open && open->beforeSave)
-        open->session.recall(*std::exchange(open->beforeSave, std::nullopt));
+    if (!open || !open->beforeSave)
+        return;
+    const std::string name = fileName(givenName);
+    putFile(name, bytes);
+    open->session.recall(*std::exchange(open->beforeSave, std::nullopt));
+    ::unlink(name.c_str());
 }
 
 // The desktop's sentence for a backup copy that could not be written.
