@@ -226,6 +226,7 @@ def opens_every_kind(page):
         page.open(os.path.join(FIXTURES, fixture))
         shown = wait_for(f"{fixture} as {kind}", lambda: (lambda s: s[0] == f"{fixture}: {kind}" and s)(page.status()))
         check(shown[1:] == ["", "-21026"], f"{fixture}: message and Coins {shown[1:]}")
+        check(not page.element("#stateRow").is_displayed(), f"{fixture}: a file of one state offers no chooser")
 
 
 def unruns(data):
