@@ -275,6 +275,39 @@ def choose_state(page, work):
         check(state[0x284 + 0x1F8AF:0x284 + 0x1F8B1] == (873).to_bytes(2, "little"), "Slot 1 holds the coins saved")
 
 
+PHONE_FIT = """
+const page = document.documentElement;
+const misfits = [];
+for (const e of document.querySelectorAll('input, select, button, label')) {
+  if (!e.offsetParent) continue;
+  // A checkbox counts with its label, which takes the tap.
+  const target = e.type === 'checkbox' && e.closest('label') ? e.closest('label') : e;
+  const b = target.getBoundingClientRect();
+  if (b.left < 0 || b.right > page.clientWidth + 0.5 || b.width < 24 || b.height < 24)
+    misfits.push(`${e.tagName}#${e.id} "${(e.textContent || e.getAttribute('aria-label') || '').trim().slice(0, 20)}" `
+                 + `${Math.round(b.left)}-${Math.round(b.right)}, ${Math.round(b.width)}x${Math.round(b.height)}`);
+}
+const bar = document.getElementById('bar').getBoundingClientRect();
+return { scrollWidth: page.scrollWidth, clientWidth: page.clientWidth, misfits,
+         barInSight: bar.top >= 0 && bar.bottom <= innerHeight + 0.5 };
+"""
+
+
+def phone(page):
+    """On a phone nothing scrolls sideways, every control lies inside the screen and is at
+    least 24 x 24 CSS px, the Save bar stays in sight, and the contrast holds."""
+    for width, height in ((360, 740), (390, 844)):
+        page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": 2, "mobile": True})
+        fit = page.driver.execute_script(PHONE_FIT)
+        where = f"{width} x {height}"
+        check(fit["scrollWidth"] <= fit["clientWidth"], f"{where}: the page scrolls sideways ({fit['scrollWidth']} px)")
+        check(not fit["misfits"], f"{where}: controls outside the screen or too small: {fit['misfits'][:5]}")
+        check(fit["barInSight"], f"{where}: the Save bar is out of sight")
+        contrast(page)
+    page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def refusals(page, work):
     folder = os.path.join(work, "downloads-refused")
     os.mkdir(folder)
@@ -476,6 +509,7 @@ def main():
         edit_each_kind(page, work)
         opens_every_kind(page)
         choose_state(page, work)
+        phone(page)
         refusals(page, work)
         accessible_names(page, work)
         contrast(page)
