@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Remakes the README's pictures of the page: a state open in headless Chromium, light and
-dark, the whole page each.
+dark, the whole page each; and the top of the page on a phone (390 x 844).
     scripts/screenshots-web.py --page build-web/page --out docs/images"""
 import argparse
 import base64
@@ -38,6 +38,17 @@ def main():
             with open(os.path.join(args.out, name), "wb") as f:
                 f.write(base64.b64decode(shot["data"]))
             driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/")
+        page.open(state)
+        wait_for("the state", lambda: page.text("#status").endswith(": ZSNES"))
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+        driver.execute_script("document.getElementById('status').scrollIntoView()")
+        shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+        with open(os.path.join(args.out, "web-page-phone.png"), "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
     finally:
         driver.quit()
         server.shutdown()
