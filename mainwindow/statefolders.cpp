@@ -2,7 +2,7 @@
 
 #include "toolkit/paths.h"
 
-#include "savestate/formats/formats.h"
+#include "savestate/formats/places.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,8 +19,10 @@ QList<toolkit::Shortcut> existingStateFolders()
     if (config.isEmpty() || !QDir::isAbsolutePath(config))
         config = home + QStringLiteral("/.config");
     std::vector<savestate::formats::StateFolder> folders;
-    for (const auto& emulator : savestate::formats::emulators())
-        folders.insert(folders.end(), emulator.folders.begin(), emulator.folders.end());
+    for (const auto& place : savestate::formats::statePlaces()) {
+        if (place.folder)
+            folders.push_back(*place.folder);
+    }
     std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.preference < b.preference; });
     const auto text = [](std::string_view s) { return toolkit::fromCore(s); };
     QList<toolkit::Shortcut> existing;

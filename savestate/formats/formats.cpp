@@ -26,21 +26,13 @@ const std::array<Known, 4> known{{
 
 const std::array<const ContainerFormat*, 5> packers{&gzip, &rzip, &mesen2, &bsnesArchive, &quickState};
 
-constexpr StateFolder retroArchFolders[] = {
-    {"RetroArch", StateFolder::Under::Config, "retroarch/states", 1},
-    {"RetroArch (Flatpak)", StateFolder::Under::Home, ".var/app/org.libretro.RetroArch/config/retroarch/states", 2},
-};
-constexpr StateFolder mesenFolders[] = {{"Mesen 2", StateFolder::Under::Home, ".config/Mesen2/SaveStates", 3}};
-constexpr StateFolder snes9xFolders[] = {{"Snes9x", StateFolder::Under::Home, ".snes9x/savestate", 4}};
-constexpr StateFolder zsnesFolders[] = {{"ZSNES", StateFolder::Under::Home, ".zsnes", 5}};
-
 // In the order messages list them.
 const std::array<Emulator, 5> families{{
-    {"ZSNES", "ZSNes SaveState Files (*.zst)|*.zs*", zsnesFolders},
-    {"Snes9x", "Snes9x States (*.000-*.009, *.frz)|*.00?;*.frz", snes9xFolders},
-    {"RetroArch", "RetroArch States (*.state, *.state1-*.state9)|*.state;*.state?;*.state.auto", retroArchFolders},
-    {"bsnes", "bsnes States (*.bsz, *.bst)|*.bsz;*.bst", {}},
-    {"Mesen 2", "Mesen States (*.mss)|*.mss", mesenFolders},
+    {"ZSNES", "ZSNes SaveState Files (*.zst)|*.zs*"},
+    {"Snes9x", "Snes9x States (*.000-*.009, *.frz)|*.00?;*.frz"},
+    {"RetroArch", "RetroArch States (*.state, *.state1-*.state9)|*.state;*.state?;*.state.auto"},
+    {"bsnes", "bsnes States (*.bsz, *.bst)|*.bsz;*.bst"},
+    {"Mesen 2", "Mesen States (*.mss)|*.mss"},
 }};
 
 } // namespace

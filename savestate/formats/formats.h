@@ -27,12 +27,12 @@ struct StateFolder {
     int preference; // 1 first
 };
 
-// Each emulator whose states Velkarn edits, as the user meets it: its name in messages,
-// its entry in the Load dialog's filter (empty: none of its own) and its state folders.
+// Each emulator whose states Velkarn edits, as the user meets it: its name in messages and
+// its entry in the Load dialog's filter (empty: none of its own). Where it keeps its states
+// is in places.h.
 struct Emulator {
     std::string_view name;
     std::string_view filter;
-    std::span<const StateFolder> folders;
 };
 
 [[nodiscard]] std::span<const Emulator> emulators();

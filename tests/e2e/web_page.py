@@ -275,6 +275,45 @@ def choose_state(page, work):
         check(state[0x284 + 0x1F8AF:0x284 + 0x1F8B1] == (873).to_bytes(2, "little"), "Slot 1 holds the coins saved")
 
 
+# A browser's platform as Chromium reports it, and what the sentence after a RetroArch
+# download must name there.
+PLATFORMS = [
+    ("Windows", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Safari/537.36",
+     ["the states folder in RetroArch's own folder (beside retroarch.exe)"]),
+    ("macOS", "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Safari/537.36",
+     ["~/Documents/RetroArch/states"]),
+    ("Linux", "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Safari/537.36",
+     ["on Linux, ~/.config/retroarch/states", "~/.var/app/org.libretro.RetroArch/config/retroarch/states",
+      "with EmuDeck: ~/Emulation/saves/retroarch/states"]),
+]
+
+
+def folders_by_platform(page, work):
+    """After a download the page names the folders of the player's own system."""
+    state = os.path.join(work, "Platform.state")
+    shutil.copyfile(os.path.join(FIXTURES, "retroarch_snes9x_sa1.state"), state)
+    own = page.driver.execute_script("return navigator.userAgent")
+    for platform, agent, names in PLATFORMS:
+        page.driver.execute_cdp_cmd("Emulation.setUserAgentOverride", {
+            "userAgent": agent, "platform": platform,
+            "userAgentMetadata": {"platform": platform, "platformVersion": "1", "architecture": "x86", "model": "",
+                                  "mobile": False, "brands": [{"brand": "Chromium", "version": "156"}]}})
+        folder = os.path.join(work, f"downloads-{platform}")
+        os.mkdir(folder)
+        page.downloads_to(folder)
+        page.open(state)
+        wait_for(f"{platform}: the state", lambda: page.text("#status") == "Platform.state: RetroArch (RZIP)")
+        page.retype("Coins", "5")
+        page.element("#save").click()
+        downloaded(folder, "Platform.state")
+        where = wait_for(f"{platform}: the sentence", lambda: page.text("#where"))
+        for name in names:
+            check(name in where, f"{platform}: the sentence names {name!r}: {where}")
+        others = [n for p, _, ns in PLATFORMS if p != platform for n in ns]
+        check(not any(n in where for n in others), f"{platform}: the sentence names another system's folder: {where}")
+    page.driver.execute_cdp_cmd("Emulation.setUserAgentOverride", {"userAgent": own})
+
+
 PHONE_FIT = """
 const page = document.documentElement;
 const misfits = [];
@@ -510,6 +549,7 @@ def main():
         opens_every_kind(page)
         choose_state(page, work)
         phone(page)
+        folders_by_platform(page, work)
         refusals(page, work)
         accessible_names(page, work)
         contrast(page)

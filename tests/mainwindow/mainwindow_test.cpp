@@ -357,6 +357,8 @@ TEST_F(Form1Test, WithoutAFileTheLoadDialogOpensWhereTheEmulatorsKeepTheirStates
     fs::create_directories(config / "retroarch/states");
     fs::create_directories(home / ".var/app/org.libretro.RetroArch/config/retroarch/states");
     fs::create_directories(home / ".snes9x/savestate");
+    // Mesen 2 follows XDG_CONFIG_HOME too: its folder in ~/.config is no longer its own.
+    fs::create_directories(config / "Mesen2/SaveStates");
     click(form.get(), "Command1");
     ASSERT_EQ(prompt.requests.size(), 2u);
     EXPECT_EQ(prompt.requests[1].folder.toStdString(), (config / "retroarch/states").string());
@@ -364,6 +366,7 @@ TEST_F(Form1Test, WithoutAFileTheLoadDialogOpensWhereTheEmulatorsKeepTheirStates
     for (const toolkit::Shortcut& shortcut : prompt.requests[1].shortcuts)
         labels << shortcut.label;
     EXPECT_EQ(labels, (QStringList{"RetroArch", "RetroArch (Flatpak)", "Mesen 2", "Snes9x", "ZSNES"}));
+    EXPECT_EQ(prompt.requests[1].shortcuts[2].folder.toStdString(), (config / "Mesen2/SaveStates").string());
 
     // With a current file, its folder wins.
     prompt.answer = QString::fromStdString(state.string());

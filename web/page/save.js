@@ -5,15 +5,18 @@ import { say } from './open.js';
 
 const $ = (id) => document.getElementById(id);
 
-// Where each emulator looks for the state a download gives (the README's table).
-const whereItGoes = {
-  'ZSNES': 'ZSNES loads it from beside the game or from ~/.zsnes.',
-  'Snes9x': 'Snes9x loads it from ~/.snes9x/savestate or from beside the game.',
-  'RetroArch': "RetroArch loads it from its states folder (~/.config/retroarch/states, in the core's own folder when states are sorted by core).",
-  'bsnes': "A bsnes core loads it from RetroArch's states folder (~/.config/retroarch/states).",
-  'bsnes (standalone)': 'bsnes loads it from beside the game, or from the States folder set in its Settings ▸ Paths.',
-  'Mesen 2': "Mesen 2 loads it from its SaveStates folder (~/.config/Mesen2/SaveStates).",
-};
+// The player's system, as the browser tells it: the rows of the core's table of folders to
+// name after a download (every system's when it cannot tell). A Steam Deck says Linux.
+function systems() {
+  const platform = (navigator.userAgentData && navigator.userAgentData.platform) || '';
+  const agent = navigator.userAgent;
+  if (/windows/i.test(platform) || (!platform && /Windows/.test(agent))) return ['windows'];
+  if (/android/i.test(platform) || (!platform && /Android/.test(agent))) return ['android'];
+  if (/iP(hone|ad|od)/.test(agent)) return ['ios'];
+  if (/mac/i.test(platform) || (!platform && /Macintosh/.test(agent))) return ['macos'];
+  if (/linux|chrome ?os/i.test(platform) || (!platform && /Linux|CrOS/.test(agent))) return ['linux'];
+  return [];
+}
 
 function download(name, bytes) {
   const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
@@ -68,6 +71,6 @@ export async function save(core, form, current) {
   const warning = answer.message ? `${answer.message}\n` : '';
   say(`${warning}${why}Cheated!`, !answer.message);
   $('where').textContent = answer.downloaded
-    ? `"${current.name}" was downloaded with the edit. Put it in place of the original, under the same name: ${whereItGoes[current.emulator] ?? ''}`
+    ? `"${current.name}" was downloaded with the edit. Put it in place of the original, under the same name: ${core.whereItGoes(current.emulator, systems())}`
     : '';
 }

@@ -5,6 +5,7 @@
 #include "savestate/faults/failure.h"
 #include "savestate/files/wholefile.h"
 #include "savestate/formats/formats.h"
+#include "savestate/formats/places.h"
 #include "savestate/game/inventory.h"
 #include "savestate/game/keys.h"
 #include "savestate/game/names.h"
@@ -330,6 +331,29 @@ void saveFailed(const std::string& givenName, const val& bytes)
     ::unlink(name.c_str());
 }
 
+// Where the emulator loads a downloaded state from, on the systems named ("windows",
+// "macos", "linux", "android", "ios"; none: every one).
+std::string whereItGoes(const std::string& emulator, const val& systems)
+{
+    using core::formats::System;
+    std::vector<System> chosen;
+    for (const std::string& name : emscripten::vecFromJSArray<std::string>(systems)) {
+        if (name == "windows")
+            chosen.push_back(System::Windows);
+        else if (name == "macos")
+            chosen.push_back(System::MacOS);
+        else if (name == "linux")
+            chosen.insert(chosen.end(), {System::Linux, System::LinuxFlatpak});
+        else if (name == "android")
+            chosen.push_back(System::Android);
+        else if (name == "ios")
+            chosen.push_back(System::IOS);
+    }
+    if (chosen.empty())
+        chosen = {System::Windows, System::MacOS, System::Linux, System::LinuxFlatpak, System::Android, System::IOS};
+    return core::formats::whereItGoes(emulator, chosen);
+}
+
 // The desktop's sentence for a backup copy that could not be written.
 std::string backupRefused(const std::string& givenName, const std::string& reason)
 {
@@ -352,6 +376,7 @@ EMSCRIPTEN_BINDINGS(velkarn)
     emscripten::function("saveState", &saveState);
     emscripten::function("saveFailed", &saveFailed);
     emscripten::function("backupName", &backupName);
+    emscripten::function("whereItGoes", &whereItGoes);
     emscripten::function("backupRefused", &backupRefused);
     emscripten::function("writeRefused", &writeRefused);
 }
