@@ -27,12 +27,14 @@ struct StateFolder {
     int preference; // 1 first
 };
 
-// Each emulator whose states Velkarn edits, as the user meets it: its name in messages and
-// its entry in the Load dialog's filter (empty: none of its own). Where it keeps its states
-// is in places.h.
+// Each emulator whose states Velkarn edits, as the user meets it: its name in messages, its
+// entry in the Load dialog's filter (empty: none of its own) and the endings its states'
+// names usually have (the page installed as an app offers to open those). Where it keeps
+// its states is in places.h.
 struct Emulator {
     std::string_view name;
     std::string_view filter;
+    std::string_view endings; // ".zst .zs1", separated by spaces
 };
 
 [[nodiscard]] std::span<const Emulator> emulators();

@@ -12,9 +12,10 @@ network for nothing after it loaded.
 import argparse
 import base64
 import functools
-import io
 import gzip
 import http.server
+import io
+import json
 import os
 import shutil
 import struct
@@ -273,6 +274,90 @@ def choose_state(page, work):
         slot1 = written.read("Quick/Slot 1.bst")
         state = unruns(slot1[12:12 + int.from_bytes(slot1[4:8], "little")])
         check(state[0x284 + 0x1F8AF:0x284 + 0x1F8B1] == (873).to_bytes(2, "little"), "Slot 1 holds the coins saved")
+
+
+def installable(page):
+    """Chromium finds nothing to object to in the manifest, and the page can be installed."""
+    manifest = page.driver.execute_cdp_cmd("Page.getAppManifest", {})
+    check(manifest.get("url", "").endswith("/manifest.webmanifest"), f"no manifest found: {manifest.get('url')}")
+    check(not manifest.get("errors"), f"the manifest has errors: {manifest.get('errors')}")
+    last = {}
+
+    def none_left():
+        last["errors"] = page.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}).get("installabilityErrors")
+        return not last["errors"]
+    try:
+        wait_for("the page to be installable", none_left)
+    except Failure:
+        check(False, f"the page cannot be installed: {last.get('errors')}")
+    declared = json.loads(manifest.get("data") or "{}")
+    accepted = [ending for handler in declared.get("file_handlers", []) for endings in handler["accept"].values()
+                for ending in endings]
+    check(all(e in accepted for e in (".zst", ".zs9", ".000", ".frz", ".state", ".state9", ".auto", ".mss", ".bsz", ".bst")),
+          f"the manifest's file handlers take the states' endings: {accepted}")
+
+
+# The page's launch queue, as an installed app gets a file from the system, kept for the test
+# to hand files to the page's own consumer.
+LAUNCH_QUEUE = """
+Object.defineProperty(window, 'launchQueue', { configurable: true, value: {
+  setConsumer(consumer) { window.velkarnConsumer = consumer; } } });
+"""
+
+LAUNCH = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+  const root = await navigator.storage.getDirectory();
+  for await (const name of root.keys()) await root.removeEntry(name);
+  const put = async (name) => {
+    const file = await root.getFileHandle(name, { create: true });
+    const w = await file.createWritable(); await w.write(bytes); await w.close();
+    return file;
+  };
+  const first = await put('Launched.zst');
+  const second = await put('Second.zst');
+  await window.velkarnConsumer({ files: [first, second] });
+  done({ status: document.getElementById('status').textContent, message: document.getElementById('message').textContent });
+})().catch((e) => done({ error: String(e) }));
+"""
+
+READ_LAUNCHED = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  const root = await navigator.storage.getDirectory();
+  const data = new Uint8Array(await (await (await root.getFileHandle('Launched.zst')).getFile()).arrayBuffer());
+  let binary = '';
+  for (let at = 0; at < data.length; at += 8192) binary += String.fromCharCode(...data.subarray(at, at + 8192));
+  done(btoa(binary));
+})().catch((e) => done('error: ' + e));
+"""
+
+
+def launched(page, work):
+    """A file handed to the installed app opens as one chosen with "Open a state...": the first
+    of several, said so, and Save writes it in place."""
+    url = page.driver.current_url
+    script = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": LAUNCH_QUEUE})
+    try:
+        Page(page.driver, url)
+        state = os.path.join(work, "Launched.zst")
+        original = make_state(state)
+        result = page.driver.execute_async_script(LAUNCH, base64.b64encode(original).decode())
+        check("error" not in result, f"launch: {result.get('error')}")
+        check(result["status"] == "Launched.zst: ZSNES", f"launch: the state handed over opens: {result['status']}")
+        check(result["message"] == 'Velkarn opens one state at a time: it opened "Launched.zst", the first of the 2 '
+              "handed to it.", f"launch: {result['message']}")
+        page.retype("Coins", "321")
+        page.element("#save").click()
+        wait_for("the launched file's Cheated!", lambda: "Cheated!" in page.text("#message"))
+        after = base64.b64decode(page.driver.execute_async_script(READ_LAUNCHED))
+        expected = bytearray(original)
+        expected[COINS[0] - 1:COINS[0] + 1] = (321).to_bytes(2, "little")
+        check(after == bytes(expected), "launch: Save wrote the handed file in place, exactly Coins")
+    finally:
+        page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+        Page(page.driver, url)
 
 
 # A browser's platform as Chromium reports it, and what the sentence after a RetroArch
@@ -555,6 +640,8 @@ def main():
         contrast(page)
         no_requests_after_load(page, loaded)
         in_place(page, work)
+        installable(page)
+        launched(page, work)
         offline(page, server)
     except Failure as failure:
         driver.save_screenshot(os.path.join(work, "failure.png"))

@@ -43,6 +43,20 @@ if (canWriteFiles) {
     }
   });
 }
+// A state handed to the page installed as an app (opened from the file manager): as one
+// chosen with "Open a state…", with its handle; write permission is asked only when Save
+// needs it. One state at a time: the first of several.
+if ('launchQueue' in window) {
+  window.launchQueue.setConsumer(async ({ files }) => {
+    if (!files || !files.length) return;
+    try {
+      await openFromHandle(files[0]);
+      if (files.length > 1) say(`Velkarn opens one state at a time: it opened "${files[0].name}", the first of the ${files.length} handed to it.`, true);
+    } catch (error) {
+      say(reasonOf(error));
+    }
+  });
+}
 $('file').addEventListener('change', () => {
   const [file] = $('file').files;
   if (file) open(file, null).catch((error) => say(reasonOf(error)));
