@@ -167,8 +167,10 @@ def expected_stream(before, base):
     return bytes(stream)
 
 
-def edit_each_kind(page, work):
+def edit_each_kind(page, work, names=None):
     for name, fixture, kind, decode, base in CASES:
+        if names is not None and name not in names:
+            continue
         if fixture is None:
             state = os.path.join(work, "Game.zst")
             make_state(state)
@@ -177,7 +179,7 @@ def edit_each_kind(page, work):
             shutil.copyfile(os.path.join(FIXTURES, fixture), state)
         with open(state, "rb") as f:
             original = f.read()
-        folder = os.path.join(work, f"downloads-{name}")
+        folder = os.path.join(work, f"downloads-{name}" + ("-one-file" if names else ""))
         os.mkdir(folder)
         page.downloads_to(folder)
         page.open(state)
@@ -274,6 +276,23 @@ def choose_state(page, work):
         slot1 = written.read("Quick/Slot 1.bst")
         state = unruns(slot1[12:12 + int.from_bytes(slot1[4:8], "little")])
         check(state[0x284 + 0x1F8AF:0x284 + 0x1F8B1] == (873).to_bytes(2, "little"), "Slot 1 holds the coins saved")
+
+
+def one_file(driver, folder, work):
+    """The page as one file, opened from disk: it holds everything (at most 1 MB, nothing
+    fetched, nothing from elsewhere allowed), and edits as the served page does."""
+    path = os.path.join(folder, "velkarn.html")
+    size = os.path.getsize(path)
+    check(size <= 1024 * 1024, f"velkarn.html is {size} bytes, more than 1 MB")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    check("unsafe-inline" not in text and "connect-src 'none'" in text, "one file: its policy allows nothing else")
+    check('rel="manifest"' not in text, "one file: no manifest")
+    page = Page(driver, "file://" + os.path.abspath(path))
+    check(page.text("#version").startswith("Velkarn "), "one file: it says its version")
+    edit_each_kind(page, work, names=("zsnes", "snes9x"))
+    workers = driver.execute_script("return navigator.serviceWorker ? navigator.serviceWorker.controller : null")
+    check(workers is None, "one file: no offline worker")
 
 
 def installable(page):
@@ -643,6 +662,7 @@ def main():
         installable(page)
         launched(page, work)
         offline(page, server)
+        one_file(driver, args.page, work)
     except Failure as failure:
         driver.save_screenshot(os.path.join(work, "failure.png"))
         print(f"FAILED: {failure} (screenshot in {work})", file=sys.stderr)

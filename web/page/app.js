@@ -6,7 +6,8 @@ import { openFile, showState, say } from './open.js';
 import { save } from './save.js';
 import { reasonOf } from './inplace.js';
 
-const core = await loadCore();
+// As one file opened from disk, the core's bytes are in the page already (no fetch there).
+const core = await loadCore(globalThis.velkarnWasm ? { wasmBinary: globalThis.velkarnWasm } : {});
 const layout = core.layout();
 const $ = (id) => document.getElementById(id);
 const canWriteFiles = 'showOpenFilePicker' in window;
@@ -93,5 +94,6 @@ $('editor').addEventListener('keydown', (event) => {
     $('editor').requestSubmit();
   }
 });
-if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => undefined);
+// The served page keeps itself for offline use; the single file needs no worker.
+if ('serviceWorker' in navigator && !globalThis.velkarnWasm) navigator.serviceWorker.register('sw.js').catch(() => undefined);
 document.body.dataset.ready = 'true';

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Writes the page as one HTML file to keep and open from disk (file://): its modules bundled
+into one inline module by esbuild, pako and its CRC-32 inline, the core's WebAssembly inline
+as base64 that the page decodes itself, the style inline; every inline script and style
+allowed by its hash, nothing from elsewhere, no manifest and no offline worker.
+    scripts/singlefile.py PAGE_FOLDER OUT.html VERSION"""
+import base64
+import hashlib
+import html
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def sha256(text):
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
+
+
+def main():
+    page, out, version = sys.argv[1], sys.argv[2], sys.argv[3]
+    read = lambda name: open(os.path.join(page, name), encoding="utf-8").read()
+    with tempfile.TemporaryDirectory() as work:
+        bundle = os.path.join(work, "bundle.js")
+        subprocess.run(["esbuild", os.path.join(page, "app.js"), "--bundle", "--format=esm", "--target=es2022",
+                        "--minify", "--log-level=warning", "--outfile=" + bundle], check=True)
+        module = open(bundle, encoding="utf-8").read()
+    with open(os.path.join(page, "core.wasm"), "rb") as f:
+        wasm = base64.b64encode(f.read()).decode()
+    # The core's bytes, for the module to hand to the loader instead of fetching core.wasm.
+    core = ("globalThis.velkarnWasm = Uint8Array.from(atob('" + wasm + "'), (c) => c.charCodeAt(0));")
+    classic = [read("pako.min.js"), read("crc32.js"), core]
+    style = read("style.css")
+    with open(os.path.join(page, "velkarn.svg"), "rb") as f:
+        icon = "data:image/svg+xml;base64," + base64.b64encode(f.read()).decode()
+
+    text = read("index.html")
+    scripts = "".join("<script>" + s + "</script>\n" for s in classic) + '<script type="module">' + module + "</script>"
+    policy = ("default-src 'none'; script-src " + " ".join(sha256(s) for s in classic + [module]) +
+              " 'wasm-unsafe-eval'; style-src " + sha256(style) +
+              "; img-src data: blob:; connect-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'")
+    text = re.sub(r'content="default-src[^"]*"', 'content="' + html.escape(policy, quote=False) + '"', text)
+    text = re.sub(r'<link rel="manifest"[^>]*>\n', "", text)
+    text = text.replace('<link rel="stylesheet" href="style.css">', "<style>" + style + "</style>")
+    text = text.replace('<script src="pako.min.js"></script>\n<script src="crc32.js"></script>\n'
+                        '<script type="module" src="app.js"></script>', scripts)
+    text = text.replace('href="velkarn.svg"', 'href="' + icon + '"').replace('src="velkarn.svg"', 'src="' + icon + '"')
+    kept = ("<p id=\"oneFile\">This is Velkarn " + html.escape(version) + " as one file: it works opened from disk, "
+            "without a web server. It needs no offline worker; where the browser keeps no storage for files opened "
+            "from disk, it asks for the state's folder at each Save with Backup.</p>")
+    text = text.replace("<footer>", "<footer>" + kept)
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()
