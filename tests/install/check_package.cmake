@@ -7,6 +7,18 @@ if(NOT made EQUAL 0 OR NOT debs)
     message(FATAL_ERROR "cpack -G DEB failed: ${said}")
 endif()
 list(GET debs 0 deb)
+# The page beside the package: the folder as a zip with its files, and the single file.
+foreach(file velkarn-1.0.0-web.zip velkarn-1.0.0.html)
+    if(NOT EXISTS ${BUILD_DIR}/package/${file})
+        message(FATAL_ERROR "the release lacks ${file} beside the package: ${said}")
+    endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${BUILD_DIR}/package/velkarn-1.0.0-web.zip OUTPUT_VARIABLE zipped)
+foreach(file index.html core.wasm core.js app.js manifest.webmanifest sw.js)
+    if(NOT zipped MATCHES "(^|\n)${file}\n")
+        message(FATAL_ERROR "velkarn-1.0.0-web.zip lacks ${file}:\n${zipped}")
+    endif()
+endforeach()
 
 execute_process(COMMAND dpkg-deb -I ${deb} OUTPUT_VARIABLE control)
 foreach(field "Package: velkarn" "Version: 1.0.0" "Architecture: " "Section: games" "Depends: [^\n]*libqt6widgets6"
