@@ -43,7 +43,9 @@ def main():
     text = re.sub(r'content="default-src[^"]*"', 'content="' + html.escape(policy, quote=False) + '"', text)
     text = re.sub(r'<link rel="manifest"[^>]*>\n', "", text)
     text = text.replace('<link rel="stylesheet" href="style.css">', "<style>" + style + "</style>")
-    text = text.replace('<script src="pako.min.js"></script>\n<script src="crc32.js"></script>\n'
+    text = re.sub(r"<!-- Everything the page runs.*?-->\n", "", text)
+    text = re.sub(r'<link rel="(?:preload|modulepreload)"[^>]*>\n', "", text)
+    text = text.replace('<script src="pako.min.js" defer></script>\n<script src="crc32.js" defer></script>\n'
                         '<script type="module" src="app.js"></script>', scripts)
     text = text.replace('href="velkarn.svg"', 'href="' + icon + '"').replace('src="velkarn.svg"', 'src="' + icon + '"')
     kept = ("<p id=\"oneFile\">This is Velkarn " + html.escape(version) + " as one file: it works opened from disk, "

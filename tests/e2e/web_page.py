@@ -94,7 +94,7 @@ def start_browser():
     # --no-sandbox: CI runs as root. The rest keep Chromium from reaching for Google's hosts.
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                     "--disable-dev-shm-usage", f"--user-data-dir={profile}", "--window-size=1200,900"):
+                     "--disable-dev-shm-usage", f"--user-data-dir={profile}", "--window-size=1280,900"):
         options.add_argument(argument)
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     return driver, profile
@@ -147,8 +147,11 @@ class Page:
             " coins ? coins.control.value : null]")
 
     def choose(self, label, item):
+        """As a person does: the list is reached for (focused), then the item picked."""
         from selenium.webdriver.support.ui import Select
-        Select(self.box(label)).select_by_visible_text(item)
+        box = self.box(label)
+        self.driver.execute_script("arguments[0].focus()", box)
+        Select(box).select_by_visible_text(item)
 
 
 def downloaded(folder, name):

@@ -96,4 +96,5 @@ $('editor').addEventListener('keydown', (event) => {
 });
 // The served page keeps itself for offline use; the single file needs no worker.
 if ('serviceWorker' in navigator && !globalThis.velkarnWasm) navigator.serviceWorker.register('sw.js').catch(() => undefined);
+performance.mark('velkarn-ready');
 document.body.dataset.ready = 'true';

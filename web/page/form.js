@@ -29,13 +29,42 @@ export function buildForm(core, layout, onMaxHpFp) {
     return row;
   }
 
+  // A slot shows only the item it holds until the person reaches for it (focus, a press):
+  // its list is filled then, from one list per kind of slot. Some 6,000 options fewer to make
+  // before the page is ready.
+  const lists = new Map();
+  const offeredBy = new Map();
+  function listOf(field) {
+    const offered = field.choices.join(',');
+    if (!lists.has(offered)) {
+      const list = document.createDocumentFragment();
+      list.append(new Option(core.slotText(layout.empty), String(layout.empty)));
+      for (const id of field.choices)
+        list.append(new Option(layout.itemNames[id], String(id)));
+      lists.set(offered, list);
+    }
+    return lists.get(offered);
+  }
+  function fill(select) {
+    if (select.dataset.filled) return;
+    const held = select.value;
+    const kept = [...select.options].filter((o) => !o.dataset.offered);
+    select.replaceChildren(listOf(offeredBy.get(select)).cloneNode(true));
+    for (const option of select.options) option.dataset.offered = '1';
+    // An item the slot does not offer (an unknown ID, the Waste Basket) stays offered there.
+    for (const option of kept)
+      if (![...select.options].some((o) => o.value === option.value)) select.append(option);
+    select.value = held;
+    select.dataset.filled = '1';
+  }
   function slotSelect(field) {
     const select = document.createElement('select');
     select.id = idOf(field.key);
     select.setAttribute('aria-label', field.label);
     select.append(new Option(core.slotText(layout.empty), String(layout.empty)));
-    for (const id of field.choices)
-      select.append(new Option(layout.itemNames[id], String(id)));
+    offeredBy.set(select, field);
+    for (const reach of ['focus', 'pointerdown', 'mousedown'])
+      select.addEventListener(reach, () => fill(select));
     controls.set(field.key, select);
     return select;
   }
@@ -121,7 +150,7 @@ export function buildForm(core, layout, onMaxHpFp) {
 
   function showSlot(select, id) {
     if (![...select.options].some((option) => option.value === String(id)))
-      select.append(new Option(core.slotText(id), String(id)));
+      select.append(new Option(layout.itemNames[id] ?? core.slotText(id), String(id)));
     select.value = String(id);
     // The Waste Basket stands in its slot as it is: never offered, never moved by hand.
     select.disabled = id === layout.wasteBasket;
@@ -158,7 +187,8 @@ export function buildForm(core, layout, onMaxHpFp) {
       for (const field of layout.fields) {
         if (field.choices === undefined) continue;
         const select = controls.get(field.key);
-        while (select.options.length > field.choices.length + 1) select.remove(select.options.length - 1);
+        select.replaceChildren(new Option(core.slotText(layout.empty), String(layout.empty)));
+        delete select.dataset.filled;
       }
       typed.clear();
     },
