@@ -259,10 +259,7 @@ void MainWindow::chooseState()
 {
     if (!takesCommands() || session_->state().states().size() < 2)
         return;
-    // Newest first; of two saved at once, the later entry first, as it opens by default.
-    std::vector<savestate::formats::StateChoice> states = session_->state().states();
-    std::reverse(states.begin(), states.end());
-    std::stable_sort(states.begin(), states.end(), [](const auto& a, const auto& b) { return a.stamp > b.stamp; });
+    const auto states = savestate::formats::newestFirst(session_->state().states());
     QStringList items;
     int current = 0;
     for (const auto& state : states) {

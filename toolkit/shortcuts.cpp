@@ -41,8 +41,9 @@ private:
 QShortcut* windowShortcut(QWidget& window, const QKeySequence& keys, std::function<void()> action)
 {
     auto* shortcut = new QShortcut(keys, &window);
-    auto* popups = new PopupWatch(shortcut);
-    QObject::connect(shortcut, &QShortcut::activated, &window, [popups, action = std::move(action)] {
+    // One watch serves every window's shortcuts, for as long as the application runs.
+    static PopupWatch* const popups = new PopupWatch(qApp);
+    QObject::connect(shortcut, &QShortcut::activated, &window, [action = std::move(action)] {
         if (!popups->popupHasTheKeys())
             action();
     });

@@ -142,6 +142,11 @@ Result<QuickState> readQuickState(std::span<const std::uint8_t> bst, std::string
     return QuickState{std::move(state.value()), preview};
 }
 
+std::span<const std::uint8_t> quickStatePreview(std::span<const std::uint8_t> bst)
+{
+    return bst.subspan(headerSize + static_cast<std::size_t>(little(bst.subspan(4, 4))));
+}
+
 Bytes writeQuickState(std::span<const std::uint8_t> state, std::span<const std::uint8_t> preview)
 {
     const Bytes packed = encodeRuns(state, 1);

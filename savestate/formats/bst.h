@@ -32,6 +32,8 @@ inline constexpr std::uint32_t quickStateSignature = 0x5A220000;
 // Every size checked, the preview decoded to check it, the state decoded; what names the
 // .bst in a message ("its state Quick/Slot 1.bst").
 [[nodiscard]] Result<QuickState> readQuickState(std::span<const std::uint8_t> bst, std::string_view what);
+// The preview of a .bst readQuickState() found sound, as the file holds it.
+[[nodiscard]] std::span<const std::uint8_t> quickStatePreview(std::span<const std::uint8_t> bst);
 // A .bst of the state, encoded again, and the preview kept as it was.
 [[nodiscard]] Bytes writeQuickState(std::span<const std::uint8_t> state, std::span<const std::uint8_t> preview);
 

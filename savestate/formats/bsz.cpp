@@ -346,10 +346,8 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
     auto bst = contents(old, changed);
     if (!bst)
         return bst.failure();
-    auto quick = readQuickState(bst.value(), "its state");
-    if (!quick)
-        return quick.failure();
-    const Bytes data = writeQuickState(stream, quick.value().preview);
+    // Decoding checked the entry whole; only its preview is needed again.
+    const Bytes data = writeQuickState(stream, quickStatePreview(bst.value()));
     const std::uint32_t crc = engine::crc32(data);
     // Named, not bound: Clang before 16 does not let a lambda capture a structured binding.
     const std::pair<std::uint32_t, std::uint32_t> now = dosNow();

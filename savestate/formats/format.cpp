@@ -53,4 +53,12 @@ Result<Bytes> readWhole(const ByteSource& file)
     return bytes;
 }
 
+std::vector<StateChoice> newestFirst(std::vector<StateChoice> states)
+{
+    std::reverse(states.begin(), states.end());
+    std::stable_sort(states.begin(), states.end(),
+                     [](const StateChoice& a, const StateChoice& b) { return a.stamp > b.stamp; });
+    return states;
+}
+
 } // namespace velkarn::savestate::formats

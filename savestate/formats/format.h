@@ -43,6 +43,10 @@ struct StateChoice {
     bool quick = true;         // written by the player (a slot or a managed state), not behind the player's back
 };
 
+// The states as a chooser lists them: newest first; of two saved at once, the later entry
+// first, as the file opens it by default.
+[[nodiscard]] std::vector<StateChoice> newestFirst(std::vector<StateChoice> states);
+
 struct Decoded {
     Bytes stream;
     Packing packing;

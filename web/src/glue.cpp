@@ -233,12 +233,9 @@ val openState(const std::string& givenName, const val& bytes, const std::string&
     result.set("kind", state.kind());
     result.set("emulator", emulatorOf(state.kind()));
     result.set("busy", state.ok() && state.looksBusy());
-    // The states of a file of several, newest first (of two saved at once, the later entry).
-    std::vector<core::formats::StateChoice> states = state.states();
-    std::reverse(states.begin(), states.end());
-    std::stable_sort(states.begin(), states.end(), [](const auto& a, const auto& b) { return a.stamp > b.stamp; });
+    // The states of a file of several, as the chooser lists them.
     val choices = val::array();
-    for (const core::formats::StateChoice& choice : states) {
+    for (const core::formats::StateChoice& choice : core::formats::newestFirst(state.states())) {
         val entry = val::object();
         entry.set("name", choice.name);
         entry.set("time", choice.time);
