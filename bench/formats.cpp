@@ -5,6 +5,7 @@
 // bare stream, read and edited by Velkarn alike.
 //   velkarn_bench_formats FIXTURE_FOLDER [ROUNDS]
 #include "savestate/openstate.h"
+#include "support/emulatorfiles.h"
 
 #include <zlib.h>
 
@@ -280,6 +281,37 @@ int main(int argc, char** argv)
         }
         std::printf("| hostile gzip (%zu bytes, unpacks to 170 MB, claims 0) | refuse it | %.2f ms | - | - |\n",
                     packed.size(), median(refusals));
+    }
+    // Standalone bsnes's archives a reader that believed them would pay for: 70 states whose
+    // runs claim 16 MiB each (1.1 GiB in all, from 28 KB), and the most a sound archive may
+    // make Velkarn unpack: 240 states, deflated, just under the 32 MiB it unpacks from one
+    // archive. Both are opened, a state shown, and written; the hostile one refused.
+    {
+        using velkarn::testing::Hostile;
+        const Bytes slot = readFile(fixtures / "bsnes115_sa1_slot1.bst");
+        std::vector<velkarn::testing::ZipMade> managed;
+        for (int i = 1; i <= 240; ++i)
+            managed.push_back({"Managed/State " + std::to_string(i) + ".bst", slot});
+        const std::pair<const char*, Bytes> archives[] = {
+            {"hostile bsnes archive (70 states claiming 16 MiB each)", velkarn::testing::hostileArchive(Hostile::HugeClaims)},
+            {"bsnes archive of 240 managed states, deflated", velkarn::testing::zipOf(managed, true, false)},
+        };
+        for (const auto& [label, bytes] : archives) {
+            const fs::path path = work / "Game.bsz";
+            bareReplace(path, bytes);
+            Edit edit;
+            edit.values = {{attack, 15}};
+            const Shown window = Shown::asFound({&attack, 1});
+            std::vector<double> opens, writes;
+            for (int round = 0; round < rounds; ++round) {
+                opens.push_back(millisecondsOf([&] { (void)OpenState::open(path, "State 1").read(mario); }));
+                writes.push_back(millisecondsOf([&] { (void)OpenState::write(path, edit, window, false, "State 1"); }));
+            }
+            std::printf("| %s (%zu bytes) | open and show a state | %.2f ms | - | - |\n", label, bytes.size(),
+                        median(opens));
+            std::printf("| %s (%zu bytes) | edit Mario's Attack | %.2f ms | - | - |\n", label, bytes.size(),
+                        median(writes));
+        }
     }
     fs::remove_all(work);
     return 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 namespace velkarn::savestate {
 
@@ -121,7 +122,49 @@ Status settle(Status written, std::optional<Failure>& warning)
 
 } // namespace
 
+namespace {
+
+// A file of any size is an answer, never an end of the program: whatever memory a command
+// cannot get, it refuses with a sentence, as for a damaged file.
+Failure outOfMemory(const std::filesystem::path& path) { return Failure{Fault::OutOfMemory, path.string()}; }
+
+} // namespace
+
 OpenState OpenState::open(const std::filesystem::path& path, std::string_view chosen)
+{
+    try {
+        return opened(path, chosen);
+    } catch (const std::bad_alloc&) {
+        OpenState state;
+        state.path_ = path;
+        state.refusal_ = outOfMemory(path);
+        return state;
+    }
+}
+
+OpenState OpenState::of(const std::filesystem::path& path, Bytes bytes, std::string_view chosen)
+{
+    try {
+        return decoded(path, std::move(bytes), chosen);
+    } catch (const std::bad_alloc&) {
+        OpenState state;
+        state.path_ = path;
+        state.refusal_ = outOfMemory(path);
+        return state;
+    }
+}
+
+Result<WriteOutcome> OpenState::write(const std::filesystem::path& path, const Edit& edit, const Shown& shown,
+                                      bool backup, std::string_view chosen)
+{
+    try {
+        return written(path, edit, shown, backup, chosen);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(path);
+    }
+}
+
+OpenState OpenState::opened(const std::filesystem::path& path, std::string_view chosen)
 {
     auto file = FieldFile::open(path, FieldFile::Mode::Read);
     if (!file) {
@@ -141,7 +184,7 @@ OpenState OpenState::open(const std::filesystem::path& path, std::string_view ch
     return of(path, std::move(bytes.value()), chosen);
 }
 
-OpenState OpenState::of(const std::filesystem::path& path, Bytes bytes, std::string_view chosen)
+OpenState OpenState::decoded(const std::filesystem::path& path, Bytes bytes, std::string_view chosen)
 {
     OpenState state;
     state.path_ = path;
@@ -255,8 +298,8 @@ bool OpenState::looksBusy() const
     return values && inventory::looksBusy(values.value());
 }
 
-Result<WriteOutcome> OpenState::write(const std::filesystem::path& path, const Edit& edit, const Shown& shown,
-                                      bool backup, std::string_view chosen)
+Result<WriteOutcome> OpenState::written(const std::filesystem::path& path, const Edit& edit, const Shown& shown,
+                                        bool backup, std::string_view chosen)
 {
     auto file = FieldFile::open(path, FieldFile::Mode::ReadWrite);
     if (!file)

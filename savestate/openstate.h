@@ -77,6 +77,12 @@ public:
     [[nodiscard]] bool looksBusy() const;
 
 private:
+    // open(), of() and write() as they are, before running out of memory becomes a refusal.
+    [[nodiscard]] static OpenState opened(const std::filesystem::path& path, std::string_view chosen);
+    [[nodiscard]] static OpenState decoded(const std::filesystem::path& path, Bytes bytes, std::string_view chosen);
+    [[nodiscard]] static Result<WriteOutcome> written(const std::filesystem::path& path, const Edit& edit,
+                                                      const Shown& shown, bool backup, std::string_view chosen);
+
     // The decoded stream: the file's own bytes for a bare state.
     [[nodiscard]] std::span<const std::uint8_t> stream() const;
 

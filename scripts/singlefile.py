@@ -14,6 +14,28 @@ import sys
 import tempfile
 
 
+def replaced(text, old, new):
+    """The text with old, which must stand there exactly once, made new."""
+    if text.count(old) != 1:
+        sys.exit(f"singlefile.py: {old[:60]!r} stands {text.count(old)} times in index.html, not once")
+    return text.replace(old, new)
+
+
+def substituted(text, pattern, new, times=1):
+    """The text with pattern, which must match exactly `times` times (at least once for None), made new."""
+    result, count = re.subn(pattern, lambda _: new, text, flags=re.S)
+    if count == 0 or (times is not None and count != times):
+        sys.exit(f"singlefile.py: {pattern!r} matches {count} times in index.html, not {times or 'at least once'}")
+    return result
+
+
+def inlined(code, tag):
+    """Code to put between <tag> and </tag>: it must not end the element itself."""
+    if re.search("</" + tag, code, re.I):
+        sys.exit(f"singlefile.py: inlined code holds </{tag}, which would end its element early")
+    return code
+
+
 def sha256(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
@@ -30,8 +52,9 @@ def main():
         wasm = base64.b64encode(f.read()).decode()
     # The core's bytes, for the module to hand to the loader instead of fetching core.wasm.
     core = ("globalThis.velkarnWasm = Uint8Array.from(atob('" + wasm + "'), (c) => c.charCodeAt(0));")
-    classic = [read("pako.min.js"), read("crc32.js"), core]
-    style = read("style.css")
+    classic = [inlined(c, "script") for c in (read("pako.min.js"), read("crc32.js"), core)]
+    module = inlined(module, "script")
+    style = inlined(read("style.css"), "style")
     with open(os.path.join(page, "velkarn.svg"), "rb") as f:
         icon = "data:image/svg+xml;base64," + base64.b64encode(f.read()).decode()
 
@@ -40,18 +63,23 @@ def main():
     policy = ("default-src 'none'; script-src " + " ".join(sha256(s) for s in classic + [module]) +
               " 'wasm-unsafe-eval'; style-src " + sha256(style) +
               "; img-src data: blob:; connect-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'")
-    text = re.sub(r'content="default-src[^"]*"', 'content="' + html.escape(policy, quote=False) + '"', text)
-    text = re.sub(r'<link rel="manifest"[^>]*>\n', "", text)
-    text = text.replace('<link rel="stylesheet" href="style.css">', "<style>" + style + "</style>")
-    text = re.sub(r"<!-- Everything the page runs.*?-->\n", "", text)
-    text = re.sub(r'<link rel="(?:preload|modulepreload)"[^>]*>\n', "", text)
-    text = text.replace('<script src="pako.min.js" defer></script>\n<script src="crc32.js" defer></script>\n'
-                        '<script type="module" src="app.js"></script>', scripts)
-    text = text.replace('href="velkarn.svg"', 'href="' + icon + '"').replace('src="velkarn.svg"', 'src="' + icon + '"')
+    text = substituted(text, r'content="default-src[^"]*"', 'content="' + html.escape(policy, quote=False) + '"')
+    text = substituted(text, r'<link rel="manifest"[^>]*>\n', "")
+    text = replaced(text, '<link rel="stylesheet" href="style.css">', "<style>" + style + "</style>")
+    text = substituted(text, r"<!-- Everything the page runs.*?-->\n", "")
+    text = substituted(text, r'<link rel="(?:preload|modulepreload)"[^>]*>\n', "", times=None)
+    text = replaced(text, '<script src="pako.min.js" defer></script>\n<script src="crc32.js" defer></script>\n'
+                    '<script type="module" src="app.js"></script>', scripts)
+    text = replaced(text, 'href="velkarn.svg"', 'href="' + icon + '"')
+    text = replaced(text, 'src="velkarn.svg"', 'src="' + icon + '"')
     kept = ("<p id=\"oneFile\">This is Velkarn " + html.escape(version) + " as one file: it works opened from disk, "
             "without a web server. It needs no offline worker; where the browser keeps no storage for files opened "
             "from disk, it asks for the state's folder at each Save with Backup.</p>")
-    text = text.replace("<footer>", "<footer>" + kept)
+    text = replaced(text, "<footer>", "<footer>" + kept)
+    # Nothing of the served page's files may be left for the one file to ask for.
+    for leftover in ('src="app.js"', 'href="style.css"', 'src="pako.min.js"', 'src="crc32.js"'):
+        if leftover in text:
+            sys.exit(f"singlefile.py: the one file still names {leftover}")
     with open(out, "w", encoding="utf-8") as f:
         f.write(text)
 

@@ -21,7 +21,7 @@ enum class Fault {
     Missing,
     IsFolder,
     NotRegular,     // detail: what it is instead ("a named pipe")
-    NotReadable,    // error
+    NotReadable,    // error, or detail for a reason of the browser's
     NotWritable,    // error: it reads, but may not be opened for writing
     CannotOpen,     // error
     CannotStat,     // error
@@ -37,6 +37,7 @@ enum class Fault {
     RegionTooShort, // field; size: how many bytes the region holds
     DamagedOrTooNew, // detail
     TooLarge,       // size
+    OutOfMemory,    // the system would not give the memory a command needed
     // What the user typed.
     BoxEmpty,
     NotANumber,     // detail: the text

@@ -137,7 +137,8 @@ Category categoryOf(Fault kind)
     case Fault::Damaged:
     case Fault::RegionTooShort:
     case Fault::DamagedOrTooNew:
-    case Fault::TooLarge: return Category::Content;
+    case Fault::TooLarge:
+    case Fault::OutOfMemory: return Category::Content;
     case Fault::BoxEmpty:
     case Fault::NotANumber:
     case Fault::OutOfRange:
@@ -192,7 +193,8 @@ std::string describe(const Failure& f, const Naming& naming)
     case Fault::Missing: return file(f) + " does not exist.";
     case Fault::IsFolder: return inQuotes(f.path) + " is a folder, not a state file.";
     case Fault::NotRegular: return inQuotes(f.path) + " is " + f.detail + ", not a state file.";
-    case Fault::NotReadable: return file(f) + " is not readable: " + reasonFor(f.error) + ".";
+    case Fault::NotReadable:
+        return file(f) + " is not readable: " + (f.detail.empty() ? reasonFor(f.error) : f.detail) + ".";
     case Fault::NotWritable: return file(f) + " cannot be opened for writing: " + reasonFor(f.error) + ".";
     case Fault::CannotOpen: return file(f) + " cannot be opened: " + reasonFor(f.error) + ".";
     case Fault::CannotStat: return file(f) + " cannot be read: " + reasonFor(f.error) + ".";
@@ -217,6 +219,8 @@ std::string describe(const Failure& f, const Naming& naming)
     case Fault::DamagedOrTooNew: return file(f) + " is damaged or too new: " + f.detail + ".";
     case Fault::TooLarge:
         return file(f) + " is too large to be a save state: it has " + std::to_string(f.size) + " bytes.";
+    case Fault::OutOfMemory:
+        return file(f) + " was left as it was: there was not enough memory to work on it.";
     case Fault::BoxEmpty: return boxPrefix(f, naming) + "The box is empty. " + rangeText(f.field);
     case Fault::NotANumber:
         return boxPrefix(f, naming) + inQuotes(f.detail, typedShown) + " is not a number. " + rangeText(f.field);

@@ -3,6 +3,8 @@
 #include "savestate/formats/bsnes.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace velkarn::savestate::formats {
 
@@ -26,22 +28,27 @@ constexpr std::size_t headerSize = 12;
 
 } // namespace
 
-Result<Bytes> decodeRuns(std::span<const std::uint8_t> encoded, int wordSize, std::int64_t limit, std::string_view what)
+namespace {
+
+// The decoded length a run-length code claims, in its first 8 bytes.
+std::optional<std::uint64_t> claimedLength(std::span<const std::uint8_t> encoded)
 {
-    const std::string where(what);
     if (encoded.size() < 8)
-        return damaged(where + " is cut short");
-    const std::uint64_t length = little(encoded.first(8));
-    const auto word = static_cast<std::size_t>(wordSize);
+        return std::nullopt;
+    return little(encoded.first(8));
+}
+
+// Walks the runs of a code whose claimed length was checked: into out when given, otherwise
+// only checking that they add up to the length, which costs nothing per decoded byte.
+Status walkRuns(std::span<const std::uint8_t> encoded, std::size_t word, std::uint64_t length, Bytes* out,
+                const std::string& where)
+{
     const std::size_t shortest = 4 / word;
-    // The most the encoded bytes can stand for: each two bytes a run of 127 + 4 / S words.
-    const std::uint64_t most = (encoded.size() - 8) / (1 + word) * (127 + shortest) * word;
-    if (length > static_cast<std::uint64_t>(limit) || length > most)
-        return damaged(where + " claims " + std::to_string(length) + " bytes");
-    Bytes out;
-    out.reserve(static_cast<std::size_t>(length));
+    if (out)
+        out->reserve(static_cast<std::size_t>(length));
+    std::uint64_t made = 0;
     std::size_t at = 8;
-    while (out.size() < length) {
+    while (made < length) {
         if (at >= encoded.size())
             return damaged(where + " stops short of its length");
         const std::uint8_t control = encoded[at++];
@@ -50,20 +57,54 @@ Result<Bytes> decodeRuns(std::span<const std::uint8_t> encoded, int wordSize, st
         const std::size_t given = repeat ? word : words * word;
         if (encoded.size() - at < given)
             return damaged(where + " stops short of its length");
-        if (words * word > length - out.size())
+        if (words * word > length - made)
             return damaged(where + " runs past its length");
-        if (repeat) {
+        if (out && repeat) {
             for (std::size_t i = 0; i < words; ++i)
-                out.insert(out.end(), encoded.begin() + static_cast<std::ptrdiff_t>(at),
-                           encoded.begin() + static_cast<std::ptrdiff_t>(at + word));
-        } else {
-            out.insert(out.end(), encoded.begin() + static_cast<std::ptrdiff_t>(at),
-                       encoded.begin() + static_cast<std::ptrdiff_t>(at + given));
+                out->insert(out->end(), encoded.begin() + static_cast<std::ptrdiff_t>(at),
+                            encoded.begin() + static_cast<std::ptrdiff_t>(at + word));
+        } else if (out) {
+            out->insert(out->end(), encoded.begin() + static_cast<std::ptrdiff_t>(at),
+                        encoded.begin() + static_cast<std::ptrdiff_t>(at + given));
         }
+        made += words * word;
         at += given;
     }
     if (at != encoded.size())
         return damaged(where + " goes on past its length");
+    return success();
+}
+
+// The most bytes any code of a decoded length can take: a control byte before every word.
+constexpr std::uint64_t mostCode(std::uint64_t length, std::uint64_t word) { return 8 + length / word * (1 + word); }
+
+// What standalone bsnes 115 writes for the game's cartridge, decoded: the state's lengths
+// (115.1 with the fast PPU on and off, 115 as released, 115 from 2021 to 2025) and the
+// preview's 256 x 240 RGB555 pixels. Nothing else is ever decoded, so no claim of a file
+// costs more than these.
+constexpr std::array<std::uint64_t, 6> stateLengths{317254, 322635, 317252, 322633, 317250, 322631};
+constexpr std::uint64_t previewLength = 256 * 240 * 2;
+
+} // namespace
+
+const std::size_t mostQuickState = static_cast<std::size_t>(
+    12 + mostCode(*std::max_element(stateLengths.begin(), stateLengths.end()), 1) + mostCode(previewLength, 2));
+
+Result<Bytes> decodeRuns(std::span<const std::uint8_t> encoded, int wordSize, std::int64_t limit, std::string_view what)
+{
+    const std::string where(what);
+    const auto length = claimedLength(encoded);
+    if (!length)
+        return damaged(where + " is cut short");
+    const auto word = static_cast<std::size_t>(wordSize);
+    const std::size_t shortest = 4 / word;
+    // The most the encoded bytes can stand for: each two bytes a run of 127 + 4 / S words.
+    const std::uint64_t most = (encoded.size() - 8) / (1 + word) * (127 + shortest) * word;
+    if (*length > static_cast<std::uint64_t>(limit) || *length > most)
+        return damaged(where + " claims " + std::to_string(*length) + " bytes");
+    Bytes out;
+    if (auto walked = walkRuns(encoded, word, *length, &out, where); !walked)
+        return walked.failure();
     return out;
 }
 
@@ -116,13 +157,19 @@ bool isQuickState(std::span<const std::uint8_t> first)
     return first.size() >= 4 && little(first.first(4)) == quickStateSignature;
 }
 
-Result<QuickState> readQuickState(std::span<const std::uint8_t> bst, std::string_view what)
+namespace {
+
+// Every size and claim of a .bst checked, its preview walked; its state decoded into state
+// when given, otherwise only walked.
+Status readBst(std::span<const std::uint8_t> bst, std::string_view entry, Bytes* state)
 {
-    const std::string where(what);
+    const std::string where = entry.empty() ? "its bsnes quick state" : "its state " + inQuotes(entry);
     if (bst.size() < headerSize)
         return damaged(where + " is cut short");
     if (!isQuickState(bst))
         return damaged(where + " does not start like a bsnes quick state");
+    if (bst.size() > mostQuickState)
+        return damaged(where + " holds " + std::to_string(bst.size()) + " bytes, more than a bsnes quick state takes");
     const std::uint64_t stateSize = little(bst.subspan(4, 4));
     const std::uint64_t previewSize = little(bst.subspan(8, 4));
     if (headerSize + stateSize + previewSize != bst.size())
@@ -130,16 +177,47 @@ Result<QuickState> readQuickState(std::span<const std::uint8_t> bst, std::string
                        " bytes but holds " + std::to_string(bst.size() - headerSize));
     const auto packedState = bst.subspan(headerSize, static_cast<std::size_t>(stateSize));
     const auto preview = bst.subspan(headerSize + static_cast<std::size_t>(stateSize));
-    if (!preview.empty()) {
-        // Checked, not kept: a write puts the preview back as it was.
-        auto pixels = decodeRuns(preview, 2, maxDecoded, where + "'s preview");
-        if (!pixels)
-            return pixels.failure();
+    // Every length is checked against what bsnes writes before a byte is decoded.
+    const auto length = claimedLength(packedState);
+    if (!length)
+        return damaged(where + " is cut short");
+    if (*length > static_cast<std::uint64_t>(maxDecoded))
+        return damaged(where + " claims " + std::to_string(*length) + " bytes");
+    if (std::find(stateLengths.begin(), stateLengths.end(), *length) == stateLengths.end()) {
+        const std::string which = entry.empty() ? "a bsnes quick state whose state"
+                                                : "a bsnes archive whose state " + inQuotes(entry);
+        return Failure{.kind = Fault::UnknownLayout,
+                       .detail = which + " unpacks to " + std::to_string(*length) +
+                                 " bytes, a length Velkarn has not measured for the game's cartridge: it may be "
+                                 "another game's state, and Velkarn does not guess where it keeps the game's memory"};
     }
-    auto state = decodeRuns(packedState, 1, maxDecoded, where);
-    if (!state)
-        return state.failure();
-    return QuickState{std::move(state.value()), preview};
+    if (!preview.empty()) {
+        const auto pixels = claimedLength(preview);
+        if (!pixels)
+            return damaged(where + "'s preview is cut short");
+        if (*pixels != previewLength)
+            return damaged(where + "'s preview claims " + std::to_string(*pixels) + " bytes, and bsnes's hold " +
+                           std::to_string(previewLength));
+        // Checked, not kept: a write puts the preview back as it was.
+        if (auto walked = walkRuns(preview, 2, *pixels, nullptr, where + "'s preview"); !walked)
+            return walked;
+    }
+    return walkRuns(packedState, 1, *length, state, where);
+}
+
+} // namespace
+
+Result<QuickState> readQuickState(std::span<const std::uint8_t> bst, std::string_view entry)
+{
+    Bytes state;
+    if (auto read = readBst(bst, entry, &state); !read)
+        return read.failure();
+    return QuickState{std::move(state), quickStatePreview(bst)};
+}
+
+Status checkQuickState(std::span<const std::uint8_t> bst, std::string_view entry)
+{
+    return readBst(bst, entry, nullptr);
 }
 
 std::span<const std::uint8_t> quickStatePreview(std::span<const std::uint8_t> bst)
@@ -173,7 +251,7 @@ Result<Decoded> decode(const ByteSource& file, std::string_view)
     auto bytes = readWhole(file);
     if (!bytes)
         return bytes.failure();
-    auto read = readQuickState(bytes.value(), "its bsnes quick state");
+    auto read = readQuickState(bytes.value(), {});
     if (!read)
         return read.failure();
     Decoded decoded;

@@ -29,9 +29,15 @@ struct QuickState {
 inline constexpr std::uint32_t quickStateSignature = 0x5A220000;
 
 [[nodiscard]] bool isQuickState(std::span<const std::uint8_t> first);
-// Every size checked, the preview decoded to check it, the state decoded; what names the
-// .bst in a message ("its state Quick/Slot 1.bst").
-[[nodiscard]] Result<QuickState> readQuickState(std::span<const std::uint8_t> bst, std::string_view what);
+// The most bytes a .bst of the lengths bsnes writes for the game's cartridge can take, in any
+// code bsnes reads.
+extern const std::size_t mostQuickState;
+// Every size checked, and every length the code claims held to those standalone bsnes 115
+// writes for the game's cartridge before anything is decoded; the preview walked to check
+// it, the state decoded. entry names the .bst in an archive in a message (empty: a loose file).
+[[nodiscard]] Result<QuickState> readQuickState(std::span<const std::uint8_t> bst, std::string_view entry);
+// The same checks, with the state only walked: nothing decoded is kept.
+[[nodiscard]] Status checkQuickState(std::span<const std::uint8_t> bst, std::string_view entry);
 // The preview of a .bst readQuickState() found sound, as the file holds it.
 [[nodiscard]] std::span<const std::uint8_t> quickStatePreview(std::span<const std::uint8_t> bst);
 // A .bst of the state, encoded again, and the preview kept as it was.

@@ -24,6 +24,10 @@ constexpr std::size_t endSize = 22;
 constexpr std::uint16_t encrypted = 0x0001;
 constexpr std::uint16_t strongEncryption = 0x0040;
 constexpr std::uint16_t hasDescriptor = 0x0008;
+// The most an archive's entries may unpack to, together. bsnes stores its entries, so a real
+// archive unpacks to less than its own size; this leaves room for archives repacked by ZIP
+// tools, and bounds the time a hostile one costs: every entry is unpacked to check it.
+constexpr std::uint64_t mostUnpackedInAll = 2 * maxDecoded;
 
 std::uint32_t u16(std::span<const std::uint8_t> b, std::size_t at) { return b[at] | b[at + 1] << 8; }
 std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at)
@@ -176,11 +180,27 @@ Result<Archive> readArchive(std::span<const std::uint8_t> b)
                    u32(b, e.local + 22) != e.size) {
             return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
         }
+        // A state larger than bsnes ever writes is refused by its claim, before it is unpacked.
+        if (isStateName(e.name) && e.size > mostQuickState)
+            return zipDamaged("has a state that claims " + std::to_string(e.size) +
+                              " bytes, more than a bsnes quick state takes, " + inQuotes(e.name));
         archive.entries.push_back(std::move(e));
         at = archive.entries.back().centralEnd;
     }
     if (at != *end)
         return zipDamaged("has a central directory whose size does not add up");
+    std::uint64_t inAll = 0;
+    for (const Entry& e : archive.entries)
+        inAll += e.size;
+    if (inAll > static_cast<std::uint64_t>(mostUnpackedInAll))
+        return zipDamaged("claims " + std::to_string(inAll) + " bytes in all, more than Velkarn unpacks from one archive");
+    // One name, one state: a second entry of a name would be one the player cannot choose.
+    std::vector<std::string_view> names;
+    for (const Entry& e : archive.entries)
+        names.emplace_back(e.name);
+    std::sort(names.begin(), names.end());
+    if (const auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end())
+        return zipDamaged("lists " + inQuotes(*twice) + " twice");
     std::vector<const Entry*> byPlace;
     for (const Entry& e : archive.entries)
         byPlace.push_back(&e);
@@ -192,11 +212,12 @@ Result<Archive> readArchive(std::span<const std::uint8_t> b)
     return archive;
 }
 
-// An entry's bytes, unpacked and checked against its CRC-32.
+// A state entry's bytes, unpacked and checked against its CRC-32: at most mostQuickState
+// bytes, as readArchive() held it to.
 Result<Bytes> contents(std::span<const std::uint8_t> b, const Entry& e)
 {
-    if (e.size > maxDecoded)
-        return zipDamaged("has an entry that claims " + std::to_string(e.size) + " bytes, " + inQuotes(e.name));
+    if (e.size > mostQuickState)
+        return zipDamaged("has a state that claims " + std::to_string(e.size) + " bytes, " + inQuotes(e.name));
     const auto packed = b.subspan(e.data, e.packed);
     Bytes out;
     if (e.method == 0) {
@@ -214,6 +235,34 @@ Result<Bytes> contents(std::span<const std::uint8_t> b, const Entry& e)
     if (engine::crc32(out) != e.crc)
         return zipDamaged("has an entry that fails its CRC-32, " + inQuotes(e.name));
     return out;
+}
+
+// Any other entry checked against its sizes and CRC-32 as it unpacks, keeping none of it: a
+// write keeps it as it is.
+Status checkOther(std::span<const std::uint8_t> b, const Entry& e)
+{
+    const auto packed = b.subspan(e.data, e.packed);
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+    if (e.method == 0) {
+        if (e.packed != e.size)
+            return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
+        crc = engine::crc32(packed);
+        size = packed.size();
+    } else {
+        std::size_t consumed = 0;
+        const auto take = [&](std::span<const std::uint8_t> piece) {
+            crc = engine::crc32(piece, crc);
+            size += piece.size();
+        };
+        if (auto inflated = inflateEach(packed, Wrapper::Raw, e.size, consumed, take); !inflated)
+            return inflated.failure();
+        if (size != e.size || consumed != packed.size())
+            return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
+    }
+    if (crc != e.crc)
+        return zipDamaged("has an entry that fails its CRC-32, " + inQuotes(e.name));
+    return success();
 }
 
 // bsnes's own menu names.
@@ -281,25 +330,25 @@ Result<Decoded> decode(const ByteSource& file, std::string_view chosen)
     auto archive = readArchive(b);
     if (!archive)
         return archive.failure();
-    // Every state is checked, since a write rewrites the whole archive.
+    // Every entry is checked, since a write rewrites the whole archive; only the state shown is
+    // kept, decoded.
     Decoded decoded;
     std::vector<std::size_t> entryOf;
-    std::vector<Bytes> streams;
     for (std::size_t i = 0; i < archive.value().entries.size(); ++i) {
         const Entry& e = archive.value().entries[i];
-        if (!isStateName(e.name))
+        if (!isStateName(e.name)) {
+            if (auto checked = checkOther(b, e); !checked)
+                return checked.failure();
             continue;
+        }
         auto bst = contents(b, e);
         if (!bst)
             return bst.failure();
-        auto state = readQuickState(bst.value(), "its state " + inQuotes(e.name));
-        if (!state)
-            return state.failure();
-        const std::string name = choiceName(e.name);
-        decoded.states.push_back({name, timeText(e.date, e.time), e.date << 16 | e.time,
+        if (auto checked = checkQuickState(bst.value(), e.name); !checked)
+            return checked.failure();
+        decoded.states.push_back({choiceName(e.name), timeText(e.date, e.time), e.date << 16 | e.time,
                                   e.name != "Quick/Undo.bst" && e.name != "Quick/Redo.bst"});
         entryOf.push_back(i);
-        streams.push_back(std::move(state.value().state));
     }
     if (decoded.states.empty())
         return zipDamaged("holds no bsnes state");
@@ -315,7 +364,14 @@ Result<Decoded> decode(const ByteSource& file, std::string_view chosen)
         }
         pick = static_cast<std::size_t>(named - decoded.states.begin());
     }
-    decoded.stream = std::move(streams[pick]);
+    const Entry& shown = archive.value().entries[entryOf[pick]];
+    auto bst = contents(b, shown);
+    if (!bst)
+        return bst.failure();
+    auto state = readQuickState(bst.value(), shown.name);
+    if (!state)
+        return state.failure();
+    decoded.stream = std::move(state.value().state);
     decoded.inner = &bsnes;
     decoded.chosen = decoded.states[pick].name;
     decoded.packing.kept = std::move(whole.value());

@@ -7,9 +7,9 @@ namespace velkarn::savestate::formats {
 namespace {
 
 // Inflates in, never past limit bytes of output, into out; with no out, into a small buffer
-// used again and again, so only the count of bytes is kept.
+// used again and again and handed to take, so nothing but the count of bytes is kept.
 Status inflateStream(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64_t limit, Bytes* out,
-                     std::size_t& consumed)
+                     std::size_t& consumed, const Piece& take = {})
 {
     engine::Inflater inflater(wrapper);
     if (!inflater.ready())
@@ -31,6 +31,8 @@ Status inflateStream(std::span<const std::uint8_t> in, Wrapper wrapper, std::int
         step = inflater.run(rest, space);
         const std::size_t got = room - space.size();
         produced += static_cast<std::int64_t>(got);
+        if (take && produced <= limit)
+            take(std::span<const std::uint8_t>(into.data() + at, got));
         into.resize(at + got);
         if (step == engine::Step::StreamEnd || step == engine::Step::Corrupt || step == engine::Step::Failed)
             break;
@@ -61,6 +63,12 @@ Status inflateInto(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64
 Status inflateCounting(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64_t limit, std::size_t& consumed)
 {
     return inflateStream(in, wrapper, limit, nullptr, consumed);
+}
+
+Status inflateEach(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64_t limit, std::size_t& consumed,
+                   const Piece& take)
+{
+    return inflateStream(in, wrapper, limit, nullptr, consumed, take);
 }
 
 Result<Bytes> deflateAll(std::span<const std::uint8_t> in, Wrapper wrapper, Effort effort)

@@ -3,6 +3,7 @@
 #include "savestate/formats/format.h"
 #include "savestate/formats/zlibengine.h"
 
+#include <functional>
 #include <span>
 
 namespace velkarn::savestate::formats {
@@ -19,6 +20,12 @@ using engine::Wrapper;
 // The same, keeping nothing but the count: what the stream is, in little memory.
 [[nodiscard]] Status inflateCounting(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64_t limit,
                                      std::size_t& consumed);
+
+// The same, handing each piece of the output to take as it comes: a checksum of what a stream
+// unpacks to, in little memory.
+using Piece = std::function<void(std::span<const std::uint8_t>)>;
+[[nodiscard]] Status inflateEach(std::span<const std::uint8_t> in, Wrapper wrapper, std::int64_t limit,
+                                 std::size_t& consumed, const Piece& take);
 
 // Deflates at zlib's default level, as the emulators write their states.
 [[nodiscard]] Result<Bytes> deflateAll(std::span<const std::uint8_t> in, Wrapper wrapper,

@@ -3,10 +3,13 @@
 #include "commandline/scriptcommands.h"
 #include "savestate/files/wholefile.h"
 #include "support/emulatorfiles.h"
+#include "support/largestallocation.h"
 #include "support/statefile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <ctime>
 
 namespace {
 
@@ -15,6 +18,14 @@ namespace script = velkarn::commandline::script;
 using Json = nlohmann::ordered_json;
 using namespace velkarn::testing;
 namespace fs = std::filesystem;
+
+// The processor time this thread has taken: a bound that holds on a busy machine.
+double cpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 class Script : public ::testing::Test {
 protected:
@@ -272,6 +283,48 @@ TEST_F(Script, SlotChoosesTheStateOfAnArchive)
     EXPECT_EQ(named.code, 1);
     EXPECT_EQ(named.err, "The file \"" + single.string() + "\" holds one state, which has no name to choose it by.\n");
     EXPECT_EQ(script::show(single, false).out.substr(0, 6), "coins ");
+}
+
+// Whatever an archive claims, --show and --set answer at once, in little memory, with a
+// sentence; the archive is left as it was.
+TEST_F(Script, HostileArchivesAreAnsweredCheaply)
+{
+    struct Case {
+        Hostile which;
+        const char* says;
+    };
+    const Case cases[] = {
+        {Hostile::HugeClaims, "\" is a bsnes archive whose state \"Managed/Hoard 1.bst\" unpacks to 16777000 bytes, a "
+                              "length Velkarn has not measured for the game's cartridge: it may be another game's state, "
+                              "and Velkarn does not guess where it keeps the game's memory.\n"},
+        {Hostile::UnmeasuredLength, "\" is a bsnes archive whose state \"Quick/Slot 1.bst\" unpacks to 4000000 bytes, "
+                                    "a length Velkarn has not measured for the game's cartridge: it may be another "
+                                    "game's state, and Velkarn does not guess where it keeps the game's memory.\n"},
+        {Hostile::NamedTwice, "\" is damaged: its ZIP archive lists \"Quick/Slot 1.bst\" twice.\n"},
+        {Hostile::OverBudget, "\" is damaged: its ZIP archive claims 34739870 bytes in all, more than Velkarn unpacks "
+                              "from one archive.\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = folder.path() / "Game.bsz";
+        const Bytes before = hostileArchive(c.which);
+        writeAll(path, before);
+        for (const bool setting : {false, true}) {
+            script::Output output;
+            std::size_t peak = 0;
+            const double start = cpuSeconds();
+            {
+                const LargestAllocation watch;
+                output = setting ? script::set(path, {{"coins", "873"}}, false, "1") : script::show(path, false);
+                peak = watch.peak();
+            }
+            const double took = cpuSeconds() - start;
+            EXPECT_EQ(output.code, 3) << c.says;
+            EXPECT_EQ(output.err, "The file \"" + path.string() + c.says);
+            EXPECT_LT(took, 0.25) << c.says;
+            EXPECT_LT(peak, 64u * 1024 * 1024) << c.says;
+            EXPECT_EQ(readAll(path), before) << c.says;
+        }
+    }
 }
 
 } // namespace

@@ -131,6 +131,24 @@ TEST_F(EmulatorStates, UnmeasuredLayoutsAndOtherFilesAreRefusedUntouched)
          Fault::OtherEmulator,
          "is a RetroArch state of a core Velkarn does not know (its state starts with \"XST1\"): it edits RetroArch "
          "states of a Snes9x or bsnes core."},
+        {"bsnes archive of states claiming 16 MiB each", "Game.bsz", [] { return hostileArchive(Hostile::HugeClaims); },
+         Fault::UnknownLayout,
+         "is a bsnes archive whose state \"Managed/Hoard 1.bst\" unpacks to 16777000 bytes, a length Velkarn has not "
+         "measured for the game's cartridge: it may be another game's state, and Velkarn does not guess where it keeps "
+         "the game's memory."},
+        {"bsnes archive of a state of a length bsnes never writes", "Game.bsz",
+         [] { return hostileArchive(Hostile::UnmeasuredLength); }, Fault::UnknownLayout,
+         "is a bsnes archive whose state \"Quick/Slot 1.bst\" unpacks to 4000000 bytes, a length Velkarn has not "
+         "measured"},
+        {"loose bsnes state of a length bsnes never writes", "Slot 1.bst",
+         [] {
+             Bytes b = fixture("bsnes115_sa1_slot1.bst");
+             setLittle(b, 12, 317253, 8);
+             return b;
+         },
+         Fault::UnknownLayout,
+         "is a bsnes quick state whose state unpacks to 317253 bytes, a length Velkarn has not measured for the game's "
+         "cartridge"},
     };
     for (const Case& c : cases) {
         const fs::path path = folder.path() / c.fileName;
@@ -260,15 +278,24 @@ TEST_F(EmulatorStates, DamagedFilesAreRefusedAndNothingIsWritten)
          "is damaged: its state \"Quick/Slot 1.bst\" says 135412 and 1439 bytes but holds 136850"},
         {"bsnes state of another signature", nullptr, [](Bytes& b) { b = slotOne([](Bytes& bst) { bst[3] = 0x5B; }); },
          "is damaged: its state \"Quick/Slot 1.bst\" does not start like a bsnes quick state"},
+        // Lengths bsnes writes, claimed by a state of another.
         {"bsnes state whose runs overrun its length", nullptr,
-         [](Bytes& b) { b = slotOne([](Bytes& bst) { setLittle(bst, 12, 317253, 4); }); },
+         [](Bytes& b) { b = slotOne([](Bytes& bst) { setLittle(bst, 12, 317252, 4); }); },
          "is damaged: its state \"Quick/Slot 1.bst\" runs past its length"},
         {"bsnes state whose runs stop short of its length", nullptr,
-         [](Bytes& b) { b = slotOne([](Bytes& bst) { setLittle(bst, 12, 317255, 4); }); },
+         [](Bytes& b) { b = slotOne([](Bytes& bst) { setLittle(bst, 12, 322635, 4); }); },
          "is damaged: its state \"Quick/Slot 1.bst\" stops short of its length"},
-        {"bsnes preview that does not decode to its size", nullptr,
+        {"bsnes preview of a size bsnes never writes", nullptr,
          [](Bytes& b) { b = slotOne([](Bytes& bst) { setLittle(bst, 12 + 135411, 122882, 4); }); },
-         "is damaged: its state \"Quick/Slot 1.bst\"'s preview stops short of its length"},
+         "is damaged: its state \"Quick/Slot 1.bst\"'s preview claims 122882 bytes, and bsnes's hold 122880"},
+        {"bsnes archive naming a state twice", nullptr, [](Bytes& b) { b = hostileArchive(Hostile::NamedTwice); },
+         "is damaged: its ZIP archive lists \"Quick/Slot 1.bst\" twice"},
+        {"bsnes archive entry larger than any state", nullptr,
+         [](Bytes& b) { b = hostileArchive(Hostile::OversizedEntry); },
+         "is damaged: its ZIP archive has a state that claims 2097152 bytes, more than a bsnes quick state takes, "
+         "\"Quick/Slot 1.bst\""},
+        {"bsnes archive unpacking past its bound in all", nullptr, [](Bytes& b) { b = hostileArchive(Hostile::OverBudget); },
+         "is damaged: its ZIP archive claims 34739870 bytes in all, more than Velkarn unpacks from one archive"},
         {"loose bsnes state cut short", "bsnes115_sa1_slot1.bst", [](Bytes& b) { b.resize(b.size() - 1); },
          "is damaged: its bsnes quick state says 135411 and 1439 bytes but holds 136849"},
         {"RetroArch core state running past the end", "retroarch_snes9x_sa1_uncompressed.state",

@@ -304,4 +304,57 @@ Bytes zipOf(const std::vector<ZipMade>& entries, bool deflated, bool descriptor)
     return out;
 }
 
+namespace {
+
+// A .bst of no preview whose state's runs repeat one byte to the length claimed: sound code.
+Bytes bstOfRuns(std::uint64_t length)
+{
+    Bytes code;
+    putLe(code, length, 8);
+    for (std::uint64_t left = length; left > 0;) {
+        const std::uint64_t run = std::min<std::uint64_t>(left, 131);
+        if (run < 4) {
+            code.push_back(static_cast<std::uint8_t>(run - 1));
+            code.insert(code.end(), static_cast<std::size_t>(run), 0);
+        } else {
+            code.push_back(static_cast<std::uint8_t>(128 | (run - 4)));
+            code.push_back(0);
+        }
+        left -= run;
+    }
+    Bytes bst;
+    putLe(bst, 0x5A220000, 4);
+    putLe(bst, code.size(), 4);
+    putLe(bst, 0, 4);
+    bst.insert(bst.end(), code.begin(), code.end());
+    return bst;
+}
+
+} // namespace
+
+Bytes hostileArchive(Hostile which)
+{
+    const Bytes slotOne = readAll(emulatorFixture("bsnes115_sa1_slot1.bst"));
+    switch (which) {
+    case Hostile::HugeClaims: {
+        const Bytes huge = bstOfRuns(16777000);
+        std::vector<ZipMade> entries;
+        for (int i = 1; i <= 70; ++i)
+            entries.push_back({"Managed/Hoard " + std::to_string(i) + ".bst", huge});
+        return zipOf(entries, true, false);
+    }
+    case Hostile::UnmeasuredLength: return zipOf({{"Quick/Slot 1.bst", bstOfRuns(4000000)}}, true, false);
+    case Hostile::NamedTwice:
+        return zipOf({{"Quick/Slot 1.bst", slotOne, 0x6000}, {"Quick/Slot 1.bst", slotOne, 0x7000}}, false, false);
+    case Hostile::OversizedEntry: return zipOf({{"Quick/Slot 1.bst", Bytes(2 * 1024 * 1024, 0)}}, true, false);
+    case Hostile::OverBudget: {
+        std::vector<ZipMade> entries{{"Quick/Slot 1.bst", slotOne}};
+        for (int i = 1; i <= 3; ++i)
+            entries.push_back({"notes " + std::to_string(i) + ".txt", Bytes(11 * 1024 * 1024, ' ')});
+        return zipOf(entries, true, false);
+    }
+    }
+    return {};
+}
+
 } // namespace velkarn::testing

@@ -71,4 +71,14 @@ struct ZipMade {
 };
 [[nodiscard]] Bytes zipOf(const std::vector<ZipMade>& entries, bool deflated, bool descriptor);
 
+// bsnes archives made to cost a reader that believes them: each small on disk.
+enum class Hostile {
+    HugeClaims,     // 70 deflated states whose runs each claim 16,777,000 bytes (28 KB on disk)
+    UnmeasuredLength, // Slot 1 whose runs are sound and claim 4,000,000 bytes
+    NamedTwice,     // bsnes's Slot 1 and another entry of the same name
+    OversizedEntry, // Slot 1 claiming 2 MiB in the archive, more than any .bst takes
+    OverBudget,     // bsnes's Slot 1 beside three notes of 11 MiB each, deflated
+};
+[[nodiscard]] Bytes hostileArchive(Hostile which);
+
 } // namespace velkarn::testing

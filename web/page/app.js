@@ -1,25 +1,83 @@
 // The page: lays itself out from the core's tables and wires the controls; opening, showing
-// and saving a state go through the core's edit session (open.js, save.js).
-import loadCore from './core.js';
+// and saving a state go through the core's edit session (open.js, save.js). One command runs
+// at a time: an open, a drop or a change of state waits for a Save in flight, whose controls
+// are disabled meanwhile.
 import { buildForm } from './form.js';
 import { openFile, showState, say } from './open.js';
 import { save } from './save.js';
 import { reasonOf } from './inplace.js';
 
-// As one file opened from disk, the core's bytes are in the page already (no fetch there).
-const core = await loadCore(globalThis.velkarnWasm ? { wasmBinary: globalThis.velkarnWasm } : {});
-const layout = core.layout();
 const $ = (id) => document.getElementById(id);
+
+// The core as every module holds it: one object whose calls go to the module loaded last, so
+// a core that stopped can be loaded again behind it. As one file opened from disk, the core's
+// bytes are in the page already (no fetch there).
+let loaded = null;
+async function loadCore() {
+  const { default: load } = await import('./core.js');
+  loaded = await load(globalThis.velkarnWasm ? { wasmBinary: globalThis.velkarnWasm } : {});
+}
+const core = new Proxy({}, { get: (_, name) => (...args) => loaded[name](...args) });
+
+try {
+  await loadCore();
+} catch (error) {
+  // No word of the core's can say this: it is not there.
+  console.error(error);
+  for (const id of ['pick', 'file']) $(id).disabled = true;
+  say('Velkarn could not start in this browser: its core did not load. Reload the page to try '
+      + 'again; should it fail again, the browser may not run WebAssembly, or the page was copied without all its files.');
+  document.body.dataset.ready = 'failed';
+  throw error;
+}
+const layout = core.layout();
 const canWriteFiles = 'showOpenFilePicker' in window;
 
 // The open file: its name, its bytes as last read or written, its handle where the browser
-// gave one, and its emulator.
+// gave one, its emulator, kind and the state shown.
 let current = null;
 
 const form = buildForm(core, layout, (character) => {
   form.fill(core.fillMaxHpFp(character));
   say('HP and FP are filled in: Save writes them.', true);
 });
+
+// What went wrong, in the page's words: the browser's refusal with its reason, a core that
+// stopped (loaded again, the file to open again), anything else without the runtime's text.
+async function failed(error) {
+  console.error(error);
+  if (error instanceof WebAssembly.RuntimeError) {
+    current = null;
+    $('editor').hidden = true;
+    $('actions').hidden = true;
+    $('status').textContent = '';
+    try {
+      await loadCore();
+      say('Velkarn stopped while working on this file, and nothing more was written. It has started again: open the state again.');
+    } catch {
+      say('Velkarn stopped while working on this file, and nothing more was written. Reload the page to go on.');
+    }
+    return;
+  }
+  if (error instanceof DOMException) {
+    say(`The browser would not do that (${reasonOf(error)}). Nothing was written.`);
+    return;
+  }
+  say('Something went wrong in the page, and nothing was written. Reload the page and try again.');
+}
+
+// One command at a time, in the order asked.
+let queue = Promise.resolve();
+function command(task) {
+  queue = queue.then(task).catch(failed);
+  return queue;
+}
+
+let saving = false;
+function busy(now) {
+  saving = now;
+  for (const id of ['save', 'pick', 'file', 'state']) $(id).disabled = now;
+}
 
 async function open(file, handle) {
   current = await openFile(core, layout, form, file, handle);
@@ -34,58 +92,65 @@ $('howSaved').textContent = canWriteFiles
   : 'This browser does not let a page write into a file it opened: Save downloads the edited state under its own name.';
 if (canWriteFiles) {
   $('pick').hidden = false;
-  $('pick').addEventListener('click', async () => {
+  $('pick').addEventListener('click', () => command(async () => {
+    let handle;
     try {
-      const [handle] = await window.showOpenFilePicker({ id: 'velkarn-states' });
-      await openFromHandle(handle);
+      [handle] = await window.showOpenFilePicker({ id: 'velkarn-states' });
     } catch (error) {
       if (error.name === 'AbortError') return;
       say(`The browser would not open that file (${reasonOf(error)}). Choose it with the State file box instead: Save then downloads the edited state.`);
+      return;
     }
-  });
+    await openFromHandle(handle);
+  }));
 }
 // A state handed to the page installed as an app (opened from the file manager): as one
 // chosen with "Open a state…", with its handle; write permission is asked only when Save
 // needs it. One state at a time: the first of several.
 if ('launchQueue' in window) {
-  window.launchQueue.setConsumer(async ({ files }) => {
+  window.launchQueue.setConsumer(({ files }) => command(async () => {
     if (!files || !files.length) return;
-    try {
-      await openFromHandle(files[0]);
-      if (files.length > 1) say(`Velkarn opens one state at a time: it opened "${files[0].name}", the first of the ${files.length} handed to it.`, true);
-    } catch (error) {
-      say(reasonOf(error));
-    }
-  });
+    await openFromHandle(files[0]);
+    if (files.length > 1) say(`Velkarn opens one state at a time: it opened "${files[0].name}", the first of the ${files.length} handed to it.`, true);
+  }));
 }
 $('file').addEventListener('change', () => {
   const [file] = $('file').files;
-  if (file) open(file, null).catch((error) => say(reasonOf(error)));
+  if (file) command(() => open(file, null));
 });
 document.addEventListener('dragover', (event) => {
   event.preventDefault();
   document.body.classList.add('dropping');
 });
 document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
-document.addEventListener('drop', async (event) => {
+document.addEventListener('drop', (event) => {
   event.preventDefault();
   document.body.classList.remove('dropping');
   const [item] = event.dataTransfer.items;
   if (!item || item.kind !== 'file') return;
+  // Both are taken now: the drop's data is gone once this handler returns.
   const file = item.getAsFile();
-  const handle = item.getAsFileSystemHandle ? await item.getAsFileSystemHandle().catch(() => null) : null;
-  const opened = handle && handle.kind === 'file' && handle.createWritable ? openFromHandle(handle) : file && open(file, null);
-  if (opened) await opened.catch((error) => say(reasonOf(error)));
+  const handle = item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : Promise.resolve(null);
+  command(async () => {
+    const writable = await handle;
+    if (writable && writable.kind === 'file' && writable.createWritable) await openFromHandle(writable);
+    else if (file) await open(file, null);
+  });
 });
 // Another state of a file of several: shown from the bytes the page holds; the focus stays.
 $('state').addEventListener('change', () => {
-  if (!current) return;
-  current = showState(core, layout, form, current, $('state').value) ?? current;
-  $('state').focus();
+  const chosen = $('state').value;
+  command(() => {
+    if (!current) return;
+    current = showState(core, layout, form, current, chosen) ?? current;
+    $('state').focus();
+  });
 });
 $('editor').addEventListener('submit', (event) => {
   event.preventDefault();
-  if (current) save(core, form, current).catch((error) => say(reasonOf(error)));
+  if (!current || saving) return;
+  busy(true);
+  command(() => save(core, form, current)).finally(() => busy(false));
 });
 // Enter saves from a slot too, as it does from a box.
 $('editor').addEventListener('keydown', (event) => {

@@ -67,20 +67,21 @@ async function writeWhole(handle, bytes) {
   }
 }
 
-// The one in-place Save. Reads the file again and hands those bytes, with what the page
-// showed (request), to the core's write path, which refuses as the desktop does (naming a
-// field that changed on disk). Then writes NAME.bak into folder when asked (a backup that
-// cannot be written stops the Save) and the file itself.
+// The one in-place Save. Reads the file again and hands those bytes, with what the page's
+// controls hold at that moment (request.held(), called after every wait) and the backup
+// choice, to the core's write path, which refuses as the desktop does (naming a field that
+// changed on disk). Then writes NAME.bak into folder when asked (a backup that cannot be
+// written stops the Save) and the file itself.
 // Returns the core's answer; { browserRefused: error, answer } when the browser would not let the
-// page write the file (the caller downloads answer.bytes instead).
+// page write the file (the caller downloads answer.bytes instead, and edits on from them).
 export async function saveInPlace(core, file, request, folder) {
   let bytes;
   try {
     bytes = new Uint8Array(await (await file.getFile()).arrayBuffer());
   } catch (error) {
-    return { ok: false, message: core.writeRefused(file.name, reasonOf(error)) };
+    return { ok: false, message: core.readRefused(file.name, reasonOf(error)) };
   }
-  const answer = core.saveState(file.name, bytes, request);
+  const answer = core.saveState(file.name, bytes, { held: request.held(), backup: request.backup });
   if (!answer.ok)
     return answer;
   if (request.backup && answer.backup) {

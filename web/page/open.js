@@ -1,6 +1,8 @@
 // Showing a state: from the file handed over (the file box, "Open a state…", a drop) to its
 // values in the form, through the core's edit session.
 
+import { reasonOf } from './inplace.js';
+
 const $ = (id) => document.getElementById(id);
 
 export function say(text, done = false) {
@@ -16,25 +18,40 @@ function offerStates(answer) {
   $('stateRow').hidden = answer.states.length < 2;
 }
 
+// The status line: the file, the state shown of a file of several, its kind; and, once the
+// page edits the copy it downloaded, that the file opened is not the one changed.
+export function statusOf(current) {
+  const named = current.chosen ? `${current.name}, ${current.chosen}` : current.name;
+  const copy = current.detached
+    ? '. Edited from the copy downloaded at the last Save: the file opened is not changed, and each Save downloads the state again'
+    : '';
+  return `${named}: ${current.kind}${copy}`;
+}
+
 // Shows the state chosen of the open file, from the bytes it holds: what was typed goes, as
 // when a file is opened.
 export function showState(core, layout, form, current, chosen) {
   const answer = core.openState(current.name, current.bytes, chosen);
-  return shown(answer, layout, form, current.bytes, current.handle);
+  return shown(answer, layout, form, current.bytes, current.handle, current.detached);
 }
 
 // Opens the file and shows it; the open file (its name, bytes, handle and emulator), or null
 // when the core refused it.
 export async function openFile(core, layout, form, file, handle) {
   performance.mark('velkarn-open-start');
-  const bytes = new Uint8Array(await file.arrayBuffer());
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    return shown({ ok: false, name: file.name, message: core.readRefused(file.name, reasonOf(error)) }, layout, form);
+  }
   const answer = core.openState(file.name, bytes, '');
   const opened = shown(answer, layout, form, bytes, handle);
   performance.measure('velkarn-open', 'velkarn-open-start');
   return opened;
 }
 
-function shown(answer, layout, form, bytes, handle) {
+function shown(answer, layout, form, bytes, handle, detached = false) {
   say('');
   $('where').textContent = '';
   if (!answer.ok) {
@@ -51,8 +68,10 @@ function shown(answer, layout, form, bytes, handle) {
   $('backup').checked = false;
   $('backupBox').hidden = !handle;
   offerStates(answer);
-  $('status').textContent = answer.chosen ? `${answer.name}, ${answer.chosen}: ${answer.kind}` : `${answer.name}: ${answer.kind}`;
+  const current = { name: answer.name, bytes, handle, emulator: answer.emulator, kind: answer.kind,
+                    chosen: answer.chosen, detached };
+  $('status').textContent = statusOf(current);
   $('editor').hidden = false;
   $('actions').hidden = false;
-  return { name: answer.name, bytes, handle, emulator: answer.emulator };
+  return current;
 }

@@ -1,7 +1,7 @@
 // Saving: the form's changes go to the core's edit session with the file's current bytes; the
 // edited file is written in place where the browser allows, else downloaded.
 import { saveInPlace, stateFolder, reasonOf } from './inplace.js';
-import { say } from './open.js';
+import { say, statusOf } from './open.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -34,14 +34,16 @@ async function askFolder(file) {
   return window.showDirectoryPicker({ id: 'velkarn-states', mode: 'readwrite', startIn: file });
 }
 
-// Saves the open file's changes; shows the core's answer in the form.
+// Saves the open file's changes, taking what the form holds when the write runs (after any
+// wait for a folder); shows the core's answer in the form. Once the browser refuses to write
+// the file in place, the page edits on from the bytes it downloaded: the file's handle goes,
+// and every later Save builds on those bytes and downloads, so no edit shown as saved is lost.
 export async function save(core, form, current) {
-  // What the controls hold goes to the core once; the save below writes it.
   if (!core.hasChanges(form.held())) {
     say('Nothing was changed, so nothing was saved.', true);
     return;
   }
-  const request = { backup: $('backup').checked };
+  const request = { backup: $('backup').checked, held: () => form.held() };
   let answer;
   let why = '';
   if (current.handle) {
@@ -53,10 +55,14 @@ export async function save(core, form, current) {
       why = `The browser does not let this page write "${current.name}" (${reasonOf(answer.browserRefused)}), so the edited state was downloaded instead. `;
       answer = answer.answer;
       answer.downloaded = true;
+      current.handle = null;
+      current.detached = true;
+      $('backup').checked = false;
+      $('backupBox').hidden = true;
     }
   } else {
     performance.mark('velkarn-save-start');
-    answer = core.saveState(current.name, current.bytes, { ...request, backup: false });
+    answer = core.saveState(current.name, current.bytes, { held: request.held(), backup: false });
     answer.downloaded = answer.ok;
   }
   if (answer.show) form.show(answer.show);
@@ -68,6 +74,7 @@ export async function save(core, form, current) {
   if (answer.downloaded) download(current.name, answer.bytes);
   performance.measure('velkarn-save', 'velkarn-save-start');
   current.bytes = answer.bytes;
+  $('status').textContent = statusOf(current);
   const warning = answer.message ? `${answer.message}\n` : '';
   say(`${warning}${why}Cheated!`, !answer.message);
   $('where').textContent = answer.downloaded

@@ -271,9 +271,9 @@ val fillMaxHpFp(const std::string& characterKey)
 }
 
 // Saves the controls' changes into the file's current bytes through the session.
-// request: held (as hasChanges; none: as last handed to hasChanges), backup. The answer: ok,
-// message, focus (a key), stale, show (the values to show by key), bytes and backup (the
-// files' new bytes).
+// request: held (what the controls hold when the Save runs, as hasChanges takes it), backup.
+// The answer: ok, message, focus (a key), stale, show (the values to show by key), bytes and
+// backup (the files' new bytes).
 val saveState(const std::string& givenName, const val& bytes, const val& request)
 {
     const std::string name = fileName(givenName);
@@ -282,8 +282,7 @@ val saveState(const std::string& givenName, const val& bytes, const val& request
     auto& open = page();
     if (!open)
         return result;
-    if (const val held = request["held"]; !held.isUndefined() && !held.isNull())
-        open->view.take(held);
+    open->view.take(request["held"]);
     open->session.setBackup(request["backup"].isTrue());
 
     putFile(name, bytes);
@@ -357,6 +356,12 @@ std::string backupRefused(const std::string& givenName, const std::string& reaso
     return text(core::Failure{.kind = core::Fault::BackupFailed, .path = backupName(fileName(givenName)), .detail = reason});
 }
 
+// The desktop's sentence for a file the browser would not let the page read again at a Save.
+std::string readRefused(const std::string& givenName, const std::string& reason)
+{
+    return text(core::Failure{.kind = core::Fault::NotReadable, .path = fileName(givenName), .detail = reason});
+}
+
 // The desktop's sentence for a file the browser would not let the page write.
 std::string writeRefused(const std::string& givenName, const std::string& reason)
 {
@@ -376,6 +381,7 @@ EMSCRIPTEN_BINDINGS(velkarn)
     emscripten::function("whereItGoes", &whereItGoes);
     emscripten::function("backupRefused", &backupRefused);
     emscripten::function("writeRefused", &writeRefused);
+    emscripten::function("readRefused", &readRefused);
 }
 
 } // namespace velkarn::web
