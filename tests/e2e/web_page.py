@@ -11,6 +11,7 @@ network for nothing after it loaded.
 """
 import argparse
 import base64
+import contextlib
 import functools
 import gzip
 import http.server
@@ -26,7 +27,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # The suite's own ZSNES state, and its way of waiting and failing.
-from typical_edit import BATTLE_HINT, COINS, ITEMS, MARIO, Failure, check, make_state, put, wait_for  # noqa: E402
+from typical_edit import BATTLE_HINT, COINS, FROG_COINS, ITEMS, MARIO, Failure, check, make_state, put, wait_for  # noqa: E402
 
 SKIPPED = 77
 FIXTURES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "emulators"))
@@ -359,24 +360,31 @@ const done = arguments[arguments.length - 1];
 def launched(page, work):
     """A file handed to the installed app opens as one chosen with "Open a state...": the first
     of several, said so, and Save writes it in place."""
+    state = os.path.join(work, "Launched.zst")
+    original = make_state(state)
+    result = page.driver.execute_async_script(LAUNCH, base64.b64encode(original).decode())
+    check("error" not in result, f"launch: {result.get('error')}")
+    check(result["status"] == "Launched.zst: ZSNES", f"launch: the state handed over opens: {result['status']}")
+    check(result["message"] == 'Velkarn opens one state at a time: it opened "Launched.zst", the first of the 2 '
+          "handed to it.", f"launch: {result['message']}")
+    page.retype("Coins", "321")
+    page.element("#save").click()
+    wait_for("the launched file's Cheated!", lambda: "Cheated!" in page.text("#message"))
+    after = base64.b64decode(page.driver.execute_async_script(READ_LAUNCHED))
+    expected = bytearray(original)
+    expected[COINS[0] - 1:COINS[0] + 1] = (321).to_bytes(2, "little")
+    check(after == bytes(expected), "launch: Save wrote the handed file in place, exactly Coins")
+
+
+@contextlib.contextmanager
+def stand_ins(page):
+    """The page loaded again with the test standing in for the system: the installed app's
+    launch queue and the browser's pickers; as it was afterwards."""
     url = page.driver.current_url
-    script = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": LAUNCH_QUEUE})
+    script = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": LAUNCH_QUEUE + PICKERS})
     try:
         Page(page.driver, url)
-        state = os.path.join(work, "Launched.zst")
-        original = make_state(state)
-        result = page.driver.execute_async_script(LAUNCH, base64.b64encode(original).decode())
-        check("error" not in result, f"launch: {result.get('error')}")
-        check(result["status"] == "Launched.zst: ZSNES", f"launch: the state handed over opens: {result['status']}")
-        check(result["message"] == 'Velkarn opens one state at a time: it opened "Launched.zst", the first of the 2 '
-              "handed to it.", f"launch: {result['message']}")
-        page.retype("Coins", "321")
-        page.element("#save").click()
-        wait_for("the launched file's Cheated!", lambda: "Cheated!" in page.text("#message"))
-        after = base64.b64decode(page.driver.execute_async_script(READ_LAUNCHED))
-        expected = bytearray(original)
-        expected[COINS[0] - 1:COINS[0] + 1] = (321).to_bytes(2, "little")
-        check(after == bytes(expected), "launch: Save wrote the handed file in place, exactly Coins")
+        yield
     finally:
         page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
         Page(page.driver, url)
@@ -583,7 +591,7 @@ const done = arguments[arguments.length - 1];
   }
   held[items].id = 0x66;
   held.coins = { text: '500', typed: true };
-  const request = { held, backup: true };
+  const request = { held: () => held, backup: true };
   const saved = await saveInPlace(core, file, request, root);
   const afterSave = await read(file);
   const backup = await read(await root.getFileHandle('Game.zst.bak'));
@@ -592,7 +600,7 @@ const done = arguments[arguments.length - 1];
   moved[%(coins)d] = 7; moved[%(coins)d + 1] = 0;
   await put(file, moved);
   held.coins = { text: '600', typed: true };
-  const stale = await saveInPlace(core, file, { held, backup: false }, root);
+  const stale = await saveInPlace(core, file, { held: () => held, backup: false }, root);
   const afterStale = await read(file);
   done({ ok: saved.ok, message: saved.message || '', file: text(afterSave), backup: text(backup),
          staleOk: stale.ok, staleMessage: stale.message || '', afterStale: text(afterStale), items });
@@ -618,6 +626,189 @@ def in_place(page, work):
     moved = bytearray(after)
     moved[COINS[0] - 1:COINS[0] + 1] = (7).to_bytes(2, "little")
     check(base64.b64decode(result["afterStale"]) == bytes(moved), "in place: the refused save wrote nothing")
+
+
+# The browser's pickers, answered by the test: "Open a state..." hands over the next handle
+# queued, and the folder picker the folder set, or the person's cancel.
+PICKERS = """
+window.velkarnPicks = [];
+window.showOpenFilePicker = async () => [window.velkarnPicks.shift()];
+window.showDirectoryPicker = async () => {
+  if (!window.velkarnFolder) throw new DOMException('The user aborted a request.', 'AbortError');
+  return window.velkarnFolder;
+};
+"""
+
+# Puts the state in the origin-private file system under the name given and queues its handle
+# for "Open a state..." (one whose writes the browser refuses, when asked), the folder picker
+# answering with that folder or not at all; the folder an earlier Save kept is forgotten.
+PICK = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  const [data, name, folderGiven, refusing] = [arguments[0], arguments[1], arguments[2], arguments[3]];
+  const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+  const root = await navigator.storage.getDirectory();
+  for await (const entry of root.keys()) await root.removeEntry(entry);
+  const file = await root.getFileHandle(name, { create: true });
+  const w = await file.createWritable(); await w.write(bytes); await w.close();
+  await new Promise((resolve, reject) => {
+    const open = indexedDB.open('velkarn', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('handles');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const t = open.result.transaction('handles', 'readwrite');
+      t.objectStore('handles').delete('stateFolder');
+      t.oncomplete = () => { open.result.close(); resolve(); };
+    };
+  });
+  window.velkarnFolder = folderGiven ? root : null;
+  window.velkarnPicks.push(refusing ? {
+    kind: 'file', name: file.name, getFile: () => file.getFile(),
+    createWritable: async () => { throw new DOMException('Write permission was denied.', 'NotAllowedError'); },
+  } : file);
+  done('');
+})().catch((e) => done(String(e)));
+"""
+
+# The origin-private file system's files, by name, as base64.
+READ_PRIVATE = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  const root = await navigator.storage.getDirectory();
+  const files = {};
+  for await (const [name, handle] of root.entries()) {
+    const data = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+    let binary = '';
+    for (let at = 0; at < data.length; at += 8192) binary += String.fromCharCode(...data.subarray(at, at + 8192));
+    files[name] = btoa(binary);
+  }
+  done(files);
+})().catch((e) => done({ error: String(e) }));
+"""
+
+
+def private_files(page):
+    files = page.driver.execute_async_script(READ_PRIVATE)
+    check("error" not in files, f"reading the private files: {files.get('error')}")
+    return {name: base64.b64decode(data) for name, data in files.items()}
+
+
+def with_coins(data, coins, frog=None):
+    expected = bytearray(data)
+    put(expected, COINS, coins)
+    if frog is not None:
+        put(expected, FROG_COINS, frog)
+    return bytes(expected)
+
+
+def pick(page, original, folder_given, refusing):
+    failed = page.driver.execute_async_script(PICK, base64.b64encode(original).decode(), "Game.zst", folder_given,
+                                              refusing)
+    check(not failed, f"setting up the pick: {failed}")
+    page.element("#pick").click()
+    wait_for("the picked state", lambda: page.text("#status") == "Game.zst: ZSNES")
+
+
+def saved(page, what):
+    """Presses Save, as a person does, and waits for the page's answer: Save is pressed again
+    only once the one before has ended."""
+    page.driver.execute_script("document.getElementById('message').textContent = ''")
+    page.element("#save").click()
+    return wait_for(what, lambda: page.driver.execute_script(
+        "return !document.getElementById('save').disabled && document.getElementById('message').textContent"))
+
+
+def saving_in_place(page, work):
+    """Backup and a write the browser refuses, through the real checkbox and Save button with
+    files in the origin-private file system: the .bak holds the bytes from before each write;
+    a folder refused stops the Save; after a refused write the page edits on from the copy it
+    downloaded, so a second edit's download holds both."""
+    original = make_state(os.path.join(work, "Game.zst"))
+    pick(page, original, folder_given=True, refusing=False)
+    page.element("#backup").click()
+    page.retype("Coins", "100")
+    check(saved(page, "the first Save") == "Cheated!", f"backup: {page.text('#message')}")
+    files = private_files(page)
+    check(files["Game.zst"] == with_coins(original, 100), "backup: the state holds Coins 100")
+    check(files.get("Game.zst.bak") == original, "backup: the .bak holds the state as it was before the Save")
+    page.retype("Coins", "200")
+    check(saved(page, "the second Save") == "Cheated!", f"backup again: {page.text('#message')}")
+    files = private_files(page)
+    check(files["Game.zst"] == with_coins(original, 200), "backup again: the state holds Coins 200")
+    check(files["Game.zst.bak"] == with_coins(original, 100), "backup again: the .bak holds the first Save's bytes")
+
+    pick(page, original, folder_given=False, refusing=False)
+    page.element("#backup").click()
+    page.retype("Coins", "300")
+    said = saved(page, "the Save without a folder")
+    check(said == 'The backup copy "Game.zst.bak" could not be written: the state\'s folder was not chosen. '
+          "Nothing was changed.", f"no folder: {said}")
+    check(private_files(page) == {"Game.zst": original}, "no folder: the state is as it was, and no .bak")
+
+    folder = os.path.join(work, "downloads-refused-write")
+    os.mkdir(folder)
+    page.downloads_to(folder)
+    pick(page, original, folder_given=True, refusing=True)
+    page.retype("Coins", "100")
+    said = saved(page, "the refused write")
+    check(said == 'The browser does not let this page write "Game.zst" (Write permission was denied.), so the '
+          "edited state was downloaded instead. Cheated!", f"refused: {said}")
+    check(downloaded(folder, "Game.zst") == with_coins(original, 100), "refused: the download holds Coins 100")
+    check("Edited from the copy downloaded at the last Save" in page.text("#status"),
+          f"refused: the status line says the file on disk is not the one edited: {page.text('#status')}")
+    check(not page.element("#backupBox").is_displayed(), "refused: no Backup for a copy")
+    page.retype("Frog Coins", "5")
+    # A folder of its own: the driver's downloads do not rename a second file of one name.
+    again = os.path.join(work, "downloads-after-refusal")
+    os.mkdir(again)
+    page.downloads_to(again)
+    check(saved(page, "the Save after the refusal") == "Cheated!", f"after: {page.text('#message')}")
+    check(downloaded(again, "Game.zst") == with_coins(original, 100, frog=5),
+          "after: the second download holds both edits")
+    check(private_files(page) == {"Game.zst": original}, "refused: the file the browser kept is as it was")
+
+
+HOSTILE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus", "bsz",
+                                        "states-claiming-16-mib-each"))
+
+
+def hostile_archive(page, work):
+    """An archive of 70 states each claiming 16 MiB is refused within a second, in the core's
+    sentence; a state opened after it opens."""
+    archive = os.path.join(work, "Hoard.bsz")
+    shutil.copyfile(HOSTILE, archive)
+    page.open(archive)
+    said = wait_for("the hostile archive's refusal", lambda: page.text("#message"))
+    check(said == 'The file "Hoard.bsz" is a bsnes archive whose state "Managed/Hoard 1.bst" unpacks to 16777000 '
+          "bytes, a length Velkarn has not measured for the game's cartridge: it may be another game's state, and "
+          "Velkarn does not guess where it keeps the game's memory.", f"hostile: {said}")
+    took = page.driver.execute_script("return performance.getEntriesByName('velkarn-open').at(-1).duration")
+    check(took < 1000, f"hostile: refused in {took:.0f} ms, not within a second")
+    state = os.path.join(work, "After.zst")
+    make_state(state)
+    page.open(state)
+    wait_for("a state after the hostile archive", lambda: page.status()[0] == "After.zst: ZSNES" and page.status()[2] == "999")
+
+
+def core_missing(driver, page_folder):
+    """A page whose core does not load says so in its own words."""
+    folder = tempfile.mkdtemp(prefix="velkarn-no-core-")
+    try:
+        for name in os.listdir(page_folder):
+            if name not in ("core.wasm", "sw.js"):
+                shutil.copyfile(os.path.join(page_folder, name), os.path.join(folder, name))
+        server = serve(folder)
+        try:
+            page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/")
+            check(driver.execute_script("return document.body.dataset.ready") == "failed", "no core: the page failed")
+            said = page.text("#message")
+            check(said.startswith("Velkarn could not start in this browser: its core did not load."), f"no core: {said}")
+            check(not page.element("#file").is_enabled(), "no core: nothing can be opened")
+        finally:
+            server.shutdown()
+            server.server_close()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def no_requests_after_load(page, loaded):
@@ -662,10 +853,14 @@ def main():
         contrast(page)
         no_requests_after_load(page, loaded)
         in_place(page, work)
+        hostile_archive(page, work)
         installable(page)
-        launched(page, work)
+        with stand_ins(page):
+            launched(page, work)
+            saving_in_place(page, work)
         offline(page, server)
         one_file(driver, args.page, work)
+        core_missing(driver, args.page)
     except Failure as failure:
         driver.save_screenshot(os.path.join(work, "failure.png"))
         print(f"FAILED: {failure} (screenshot in {work})", file=sys.stderr)
