@@ -283,7 +283,7 @@ int main(int argc, char** argv)
                     packed.size(), median(refusals));
     }
     // Standalone bsnes's archives a reader that believed them would pay for: 70 states whose
-    // runs claim 16 MiB each (1.1 GiB in all, from 28 KB), and the most a sound archive may
+    // runs claim 16 MiB each (1.1 GiB in all, from 89 KB), and the most a sound archive may
     // make Velkarn unpack: 240 states, deflated, just under the 32 MiB it unpacks from one
     // archive. Both are opened, a state shown, and written; the hostile one refused.
     {

@@ -458,6 +458,8 @@ def phone(page):
         check(fit["scrollWidth"] <= fit["clientWidth"], f"{where}: the page scrolls sideways ({fit['scrollWidth']} px)")
         check(not fit["misfits"], f"{where}: controls outside the screen or too small: {fit['misfits'][:5]}")
         check(fit["barInSight"], f"{where}: the Save bar is out of sight")
+        # The file open came from the file box: nothing to back up beside it on a phone either.
+        check(not page.element("#backupBox").is_displayed(), f"{where}: Backup is offered for a file the page cannot write")
         contrast(page)
     page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 

@@ -167,6 +167,27 @@ TEST_F(EmulatorStates, AHostileClaimIsRefusedCheaply)
     EXPECT_LE(largest, 64u * 1024 * 1024);
 }
 
+// Memory the system will not give is a refusal with a sentence, never the end of the program;
+// the archive is left as it was.
+TEST_F(EmulatorStates, RunningOutOfMemoryIsARefusal)
+{
+    const fs::path path = copy("bsnes115_sa1.bsz");
+    const Bytes before = readAll(path);
+    const std::string says = "The file \"" + path.string() + "\" was left as it was: there was not enough memory to work on it.";
+    Result<std::vector<int>> read = Failure{Fault::NoFileChosen};
+    Answer written;
+    {
+        const MemoryRunsOut scarce(64 * 1024);
+        read = readFields(path, totals);
+        written = submitTyped(path, totals, std::vector<Typed>{{coins, "5"}}, false).answer;
+    }
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), says);
+    ASSERT_TRUE(written.failure);
+    EXPECT_EQ(written.failure->kind, Fault::OutOfMemory);
+    EXPECT_EQ(readAll(path), before);
+}
+
 // Restore Backup swaps the whole archive and shows the same state when the archive still
 // holds it, else the newest.
 TEST_F(EmulatorStates, RestoreBackupKeepsTheChosenStateWhereItCan)

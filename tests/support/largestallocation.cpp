@@ -1,6 +1,7 @@
 #include "support/largestallocation.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -14,6 +15,8 @@ std::atomic<std::size_t> largestSeen{0};
 // once while watched.
 std::atomic<std::size_t> live{0};
 std::atomic<std::size_t> peakSeen{0};
+// Blocks larger than this are refused, as a system out of memory refuses them.
+std::atomic<std::size_t> refusedAbove{SIZE_MAX};
 
 void raise(std::atomic<std::size_t>& most, std::size_t value)
 {
@@ -24,6 +27,8 @@ void raise(std::atomic<std::size_t>& most, std::size_t value)
 
 void* allocate(std::size_t size)
 {
+    if (size > refusedAbove.load(std::memory_order_relaxed))
+        throw std::bad_alloc();
     void* block = std::malloc(size == 0 ? 1 : size);
     if (!block)
         throw std::bad_alloc();
@@ -64,6 +69,10 @@ LargestAllocation::LargestAllocation() : before_(live.load())
 LargestAllocation::~LargestAllocation() { watching = false; }
 
 std::size_t LargestAllocation::largest() const { return largestSeen.load(); }
+
+MemoryRunsOut::MemoryRunsOut(std::size_t largest) { refusedAbove = largest; }
+
+MemoryRunsOut::~MemoryRunsOut() { refusedAbove = SIZE_MAX; }
 
 std::size_t LargestAllocation::peak() const
 {

@@ -20,4 +20,14 @@ private:
     std::size_t before_;
 };
 
+// While one lives, every block of memory larger than the one given is refused (std::bad_alloc),
+// as a system out of memory refuses it.
+class MemoryRunsOut {
+public:
+    explicit MemoryRunsOut(std::size_t largest);
+    ~MemoryRunsOut();
+    MemoryRunsOut(const MemoryRunsOut&) = delete;
+    MemoryRunsOut& operator=(const MemoryRunsOut&) = delete;
+};
+
 } // namespace velkarn::testing
