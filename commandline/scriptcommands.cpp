@@ -241,10 +241,7 @@ Output set(const std::filesystem::path& path, const std::vector<std::pair<std::s
             submission.gear.emplace_back(name, piece ? piece->id : inv::none);
             continue;
         }
-        if (!keyed || keyed->kind != core::KeyedField::Kind::Number)
-            return failed(Failure{.kind = Fault::NoSuchField, .detail = name});
-        if (!keyed->writable)
-            return failed(Failure{.kind = Fault::ShownOnly, .field = keyed->field});
+        // A number, or a name the session refuses, as it refuses one from any front end.
         submission.texts.emplace_back(name, text);
     }
     // Nothing was shown before the write; every field --show prints must fit the state.
@@ -253,14 +250,15 @@ Output set(const std::filesystem::path& path, const std::vector<std::pair<std::s
     core::EditSession session(path, slot.empty() ? std::string() : stateNamed(slot));
     session.setBackup(backup);
     const core::Answer answer = session.submit(submission);
-    if (answer.failure)
-        return failed(*answer.failure);
-    if (answer.stale())
-        return {core::exitcode::writeFailed, {}, core::driftMessage(answer.drifted, commandLine) + "\n"};
-    Output output;
-    if (answer.warning)
-        output.err = core::describe(*answer.warning, commandLine) + "\n";
-    return output;
+    const core::Report said = core::report(answer, commandLine);
+    switch (said.kind) {
+    case core::Report::Kind::Refused: return {core::exitCodeOf(answer.failure->kind), {}, said.text + "\n"};
+    case core::Report::Kind::Stale: return {core::exitcode::writeFailed, {}, said.text + "\n"};
+    case core::Report::Kind::Warned: return {core::exitcode::done, {}, said.text + "\n"};
+    case core::Report::Kind::NothingChanged:
+    case core::Report::Kind::Done: break;
+    }
+    return {};
 }
 
 } // namespace velkarn::commandline::script

@@ -59,5 +59,13 @@ inline constexpr std::array<RowEntry, savestate::rowCount> rows{{
     {savestate::Row::MagicDefense, 10, 10, 3360},
     {savestate::Row::MagicPower, 11, 11, 3720},
 }};
+// The window's rows are the core's, in the core's order.
+static_assert([] {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].row != savestate::rowInfo[i].row)
+            return false;
+    }
+    return true;
+}());
 
 } // namespace velkarn::editors

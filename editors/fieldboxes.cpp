@@ -45,15 +45,14 @@ void FieldBoxes::display(const std::vector<savestate::ShownValue>& values)
     }
 }
 
-Written FieldBoxes::tell(const savestate::Answer& answer, const QString& done)
+void FieldBoxes::tell(const savestate::Answer& answer, const QString& done)
 {
-    const Written written = tellOutcome(window_, messages_, answer, naming_, done);
+    tellOutcome(window_, messages_, answer, naming_, done);
     if (answer.focus) {
         const auto bound = std::find_if(bound_.begin(), bound_.end(), [&](const Bound& b) { return b.key == *answer.focus; });
         if (bound != bound_.end())
             toolkit::focusBox(*bound->box);
     }
-    return written;
 }
 
 } // namespace velkarn::editors

@@ -41,7 +41,7 @@ public:
     void display(const std::vector<savestate::ShownValue>& values) override;
 
     // Tells how a command went and puts the person back in the box it names.
-    Written tell(const savestate::Answer& answer, const QString& done);
+    void tell(const savestate::Answer& answer, const QString& done);
 
 private:
     struct Bound {

@@ -165,13 +165,9 @@ void InventoryWindow::showFile()
 {
     presentation::gradient::paintGradient(*this, presentation::mainColours);
     presentation::makeLabelsReadable(*this);
-    if (const auto failure = session_->reopen(*this)) {
-        // The boxes stay empty and take no edit rather than show what the file does not hold.
+    // The boxes stay empty and take no edit rather than show what the file does not hold.
+    if (const auto failure = session_->reopen(*this))
         messages_.show(this, toolkit::fromCore(savestate::describe(*failure)));
-        return;
-    }
-    read_ = true;
-    busy_->setVisible(session_->state().looksBusy());
 }
 
 std::vector<savestate::Held> InventoryWindow::held() const
@@ -201,12 +197,18 @@ void InventoryWindow::display(const std::vector<savestate::ShownValue>& values)
         // The Waste Basket stands in its slot as it is: never offered, never moved by hand.
         box->setEnabled(id != inv::wasteBasket || !savestate::byKey(key)->pocket);
     }
+    // The note speaks of the file shown: after a Load, a Restore or a return as at the open.
+    const savestate::OpenState& state = session_->state();
+    busy_->setVisible(state.ok() && state.looksBusy());
 }
 
 void InventoryWindow::editIt()
 {
-    if (!read_)
+    // A file that could not be read takes no edit, and says why as its opening did.
+    if (const auto failure = session_->failureFor(*this)) {
+        messages_.show(this, toolkit::fromCore(savestate::describe(*failure)));
         return;
+    }
     tellOutcome(*this, messages_, session_->submitChanges(*this), savestate::Naming{}, QStringLiteral("Cheated!"));
 }
 

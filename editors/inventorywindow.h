@@ -57,7 +57,6 @@ private:
     // Every slot and piece of gear by its key: the pockets', then the Equipped rows'.
     std::vector<std::pair<std::string, QComboBox*>> slots_;
     QLabel* busy_ = nullptr;
-    bool read_ = false;
 };
 
 } // namespace velkarn::editors

@@ -5,24 +5,21 @@
 
 namespace velkarn::editors {
 
-Written tellOutcome(QWidget& window, toolkit::MessageBoxes& messages, const savestate::Answer& answer,
-                    const savestate::Naming& naming, const QString& done)
+void tellOutcome(QWidget& window, toolkit::MessageBoxes& messages, const savestate::Answer& answer,
+                 const savestate::Naming& naming, const QString& done)
 {
-    if (answer.failure) {
-        messages.show(&window, toolkit::fromCore(savestate::describe(*answer.failure, naming)));
-        return Written::No;
+    using Kind = savestate::Report::Kind;
+    const savestate::Report said = savestate::report(answer, naming);
+    switch (said.kind) {
+    case Kind::Refused:
+    case Kind::Stale:
+    case Kind::Warned: messages.show(&window, toolkit::fromCore(said.text)); return;
+    case Kind::NothingChanged:
+    case Kind::Done:
+        if (!done.isEmpty())
+            messages.show(&window, done);
+        return;
     }
-    if (answer.stale()) {
-        messages.show(&window, toolkit::fromCore(savestate::driftMessage(answer.drifted, naming)));
-        return Written::No;
-    }
-    if (answer.warning) {
-        messages.show(&window, toolkit::fromCore(savestate::describe(*answer.warning, naming)));
-        return Written::WithWarning;
-    }
-    if (!done.isEmpty())
-        messages.show(&window, done);
-    return Written::Yes;
 }
 
 } // namespace velkarn::editors

@@ -26,7 +26,9 @@ struct RestoreOutcome {
 // the window last showed. A bare state whose backup has its length is written in place
 // (keeping its identity, permissions and links); any other file is replaced through a new
 // file beside it. A step that fails undoes the steps before it; should that fail too, the
-// failure says which file holds which bytes.
-[[nodiscard]] RestoreOutcome restoreBackup(const std::filesystem::path& path, const Bytes& shown);
+// failure says which file holds which bytes. What the file holds afterwards is read in the
+// state chosen (an archive's), while the file holds one of that name; else in its default.
+[[nodiscard]] RestoreOutcome restoreBackup(const std::filesystem::path& path, const Bytes& shown,
+                                           std::string_view chosen = {});
 
 } // namespace velkarn::savestate

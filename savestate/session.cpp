@@ -48,6 +48,19 @@ constexpr int fullFp = 99;
 
 } // namespace
 
+Report report(const Answer& answer, const Naming& naming)
+{
+    if (answer.failure)
+        return {Report::Kind::Refused, describe(*answer.failure, naming)};
+    if (answer.stale())
+        return {Report::Kind::Stale, driftMessage(answer.drifted, naming)};
+    if (answer.warning)
+        return {Report::Kind::Warned, describe(*answer.warning, naming)};
+    if (answer.nothingChanged)
+        return {Report::Kind::NothingChanged, "Nothing was changed, so nothing was saved."};
+    return {Report::Kind::Done, {}};
+}
+
 EditSession::EditSession(std::filesystem::path path, std::string chosen)
     : path_(std::move(path)), chosen_(std::move(chosen))
 {
@@ -63,14 +76,19 @@ void EditSession::detach(SessionView& view) { std::erase(views_, &view); }
 
 std::optional<Failure> EditSession::load(std::filesystem::path path, std::string chosen, SessionView* asking)
 {
+    const bool keeping = chosen.empty() && path == path_ && !chosen_.empty();
+    if (keeping)
+        chosen = chosen_;
     path_ = std::move(path);
     state_ = path_.empty() ? OpenState() : OpenState::open(path_, chosen);
+    // The state kept is no longer in the file: the one it opens by default.
+    if (keeping && !state_.ok() && state_.refusal()->kind == Fault::NoSuchState)
+        state_ = OpenState::open(path_);
     // The state opened: the one named, or the one the file opens by default.
     chosen_ = state_.ok() ? state_.chosen() : std::move(chosen);
-    shown_ = Shown{};
-    filled_.reset();
     std::optional<Failure> failure;
     for (SessionView* view : views_) {
+        view->shown_ = Shown{};
         auto seen = showIn(*view, Keep::Nothing);
         if (view == asking)
             failure = std::move(seen);
@@ -82,7 +100,6 @@ std::optional<Failure> EditSession::reopen(SessionView& opening)
 {
     attach(opening);
     state_ = path_.empty() ? OpenState() : OpenState::open(path_, chosen_);
-    filled_.reset();
     auto failure = showIn(opening, Keep::Nothing);
     showInOthers(&opening, Keep::Remember);
     return failure;
@@ -92,16 +109,19 @@ void EditSession::refresh()
 {
     if (path_.empty())
         return;
-    state_ = OpenState::open(path_, chosen_);
+    OpenState now = OpenState::open(path_, chosen_);
+    if (!now.ok())
+        return;
+    state_ = std::move(now);
     showInOthers(nullptr, Keep::Remember);
 }
 
-bool EditSession::changed(const Held& held) const
+bool EditSession::changed(const SessionView& view, const Held& held) const
 {
     const KeyedField* keyed = byKey(held.key);
     if (!keyed)
         return false;
-    const std::optional<int> shown = shown_.at(keyed->field);
+    const std::optional<int> shown = view.shown_.at(keyed->field);
     if (keyed->kind == KeyedField::Kind::Number)
         return shown ? held.text != format(*shown) : held.typed;
     return held.id != shown.value_or(inventory::none);
@@ -114,7 +134,7 @@ std::optional<Failure> EditSession::showIn(SessionView& view, Keep keep)
     std::array<bool, inventory::pockets.size()> pocketChanged{};
     for (const Held& one : held) {
         const KeyedField* keyed = byKey(one.key);
-        if (keyed && keyed->pocket && changed(one))
+        if (keyed && keyed->pocket && changed(view, one))
             pocketChanged[static_cast<std::size_t>(*keyed->pocket)] = true;
     }
 
@@ -142,14 +162,15 @@ std::optional<Failure> EditSession::showIn(SessionView& view, Keep keep)
             continue;
         const std::optional<int> value = none ? std::nullopt : read[i];
         if (keep != Keep::Nothing) {
-            const bool kept = keyed->pocket ? pocketChanged[static_cast<std::size_t>(*keyed->pocket)] : changed(held[i]);
+            const bool kept =
+                keyed->pocket ? pocketChanged[static_cast<std::size_t>(*keyed->pocket)] : changed(view, held[i]);
             if (kept) {
                 if (keep == Keep::Forget)
-                    shown_.show(keyed->field, value);
+                    view.shown_.show(keyed->field, value);
                 continue;
             }
         }
-        shown_.show(keyed->field, value);
+        view.shown_.show(keyed->field, value);
         values.emplace_back(held[i].key, value);
     }
     view.display(values);
@@ -166,11 +187,11 @@ void EditSession::showInOthers(const SessionView* except, Keep keep)
     }
 }
 
-Shown EditSession::shownFor(const std::vector<std::string>& keys) const
+Shown EditSession::shownFor(const SessionView& view, const std::vector<std::string>& keys)
 {
     Shown shown;
     for (const SaveField& field : fieldsOf(keys))
-        shown.show(field, shown_.at(field));
+        shown.show(field, view.shown_.at(field));
     return shown;
 }
 
@@ -182,7 +203,7 @@ Submission EditSession::changes(const SessionView& view) const
     std::array<bool, inventory::pockets.size()> pocketChanged{};
     for (const Held& one : held) {
         const KeyedField* keyed = byKey(one.key);
-        if (!keyed || !changed(one))
+        if (!keyed || !changed(view, one))
             continue;
         switch (keyed->kind) {
         case KeyedField::Kind::Number:
@@ -203,14 +224,6 @@ Submission EditSession::changes(const SessionView& view) const
                 wanted.push_back(one.id);
         }
         submission.pockets.emplace_back(pocket, std::move(wanted));
-    }
-    if (filled_) {
-        const bool standing = std::all_of(filled_->texts.begin(), filled_->texts.end(), [&](const auto& fill) {
-            return std::any_of(held.begin(), held.end(),
-                               [&](const Held& one) { return one.key == fill.first && one.text == fill.second; });
-        });
-        if (standing)
-            submission.restsOn.push_back(keyOf(characterField(filled_->character, CharacterField::AvailableHP)));
     }
     return submission;
 }
@@ -245,8 +258,10 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
     const std::vector<SaveField> showing = fieldsOf(submission.showing);
     if (mistyped) {
         // A file that cannot take the fields shown is the news before a box left wrong
-        // because of it: one open says which it is.
-        const Status fits = OpenState::open(path_, chosen_).holdsAll(showing);
+        // because of it: the state as last opened says which it is (without a view, the
+        // command's own open).
+        const Status fits = state_.path() == path_ && hasFile() ? state_.holdsAll(showing)
+                                                                : OpenState::open(path_, chosen_).holdsAll(showing);
         answer.failure = fits ? *mistyped : fits.failure();
         answer.focus = focusFor(*answer.failure, typedKeys);
         return answer;
@@ -267,7 +282,7 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
     }
     edit.restsOn = fieldsOf(submission.restsOn);
 
-    const Shown shown = from ? shownFor(submission.showing) : Shown::asFound(showing);
+    const Shown shown = from ? shownFor(*from, submission.showing) : Shown::asFound(showing);
     auto outcome = OpenState::write(path_, edit, shown, backup_, chosen_);
     if (!outcome) {
         answer.failure = outcome.failure();
@@ -277,6 +292,7 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
     state_ = std::move(outcome.value().now);
     answer.drifted = std::move(outcome.value().drifted);
     answer.warning = std::move(outcome.value().warning);
+    answer.nothingChanged = submission.empty();
     if (answer.stale()) {
         // The fields the person did not change catch up with the file; the changed ones keep
         // their text and now know what the file holds, so the next command writes knowingly.
@@ -285,7 +301,6 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
         showInOthers(from, Keep::Remember);
         return answer;
     }
-    filled_.reset();
     if (from) {
         // The fields written show what the write left. The view's others stay as they are:
         // a field it showed no value in still shows none, so typing there is never blind.
@@ -295,7 +310,7 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
             const auto value = state_.read(keyed->field);
             if (!value)
                 continue;
-            shown_.show(keyed->field, value.value());
+            from->shown_.show(keyed->field, value.value());
             values.emplace_back(key, value.value());
         }
         if (!values.empty())
@@ -307,10 +322,11 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
 
 Answer EditSession::submitChanges(SessionView& view) { return submit(changes(view), &view); }
 
-std::vector<std::pair<std::string, std::string>> EditSession::maxHpFpFills(Character character) const
+std::vector<std::pair<std::string, std::string>> EditSession::maxHpFpFills(Character character,
+                                                                          const SessionView& view)
 {
     const SaveField maximum = characterField(character, CharacterField::AvailableHP);
-    return {{keyOf(characterField(character, CharacterField::HP)), format(shown_.at(maximum).value_or(0))},
+    return {{keyOf(characterField(character, CharacterField::HP)), format(view.shown_.at(maximum).value_or(0))},
             {keyOf(partyField(PartyField::PartyFP)), format(fullFp)},
             {keyOf(partyField(PartyField::PartyAvailableFP)), format(fullFp)}};
 }
@@ -318,19 +334,12 @@ std::vector<std::pair<std::string, std::string>> EditSession::maxHpFpFills(Chara
 Answer EditSession::maxHpFp(Character character, SessionView& view)
 {
     Submission submission;
-    submission.texts = maxHpFpFills(character);
+    submission.texts = maxHpFpFills(character, view);
     // HP takes the maximum the person saw, so the write rests on it: a maximum that changed
     // behind the view refuses the write.
     submission.restsOn = {keyOf(characterField(character, CharacterField::AvailableHP))};
     submission.showing = keysOf(view.held());
     return submit(submission, &view);
-}
-
-std::vector<std::pair<std::string, std::string>> EditSession::fillMaxHpFp(Character character)
-{
-    auto fills = maxHpFpFills(character);
-    filled_ = Fill{character, fills};
-    return fills;
 }
 
 std::optional<Failure> EditSession::failureFor(const SessionView& view) const
@@ -347,26 +356,13 @@ std::optional<Failure> EditSession::failureFor(const SessionView& view) const
     return std::nullopt;
 }
 
-void EditSession::recall(Memory memory)
-{
-    shown_ = std::move(memory.shown);
-    filled_ = std::move(memory.filled);
-    state_ = path_.empty() ? OpenState() : OpenState::open(path_, chosen_);
-}
-
 RestoreOutcome EditSession::restoreBackup()
 {
-    RestoreOutcome outcome = savestate::restoreBackup(path_, state_.bytes().value_or(Bytes{}));
+    RestoreOutcome outcome = savestate::restoreBackup(path_, state_.bytes().value_or(Bytes{}), chosen_);
     if (outcome.now) {
         state_ = *outcome.now;
-        // The same state, when the file still holds it; else the one it opens by default.
-        const auto& states = state_.states();
-        if (!chosen_.empty() && state_.ok() && state_.chosen() != chosen_ &&
-            std::any_of(states.begin(), states.end(), [&](const formats::StateChoice& c) { return c.name == chosen_; }))
-            state_ = OpenState::of(path_, *state_.bytes(), chosen_);
         if (state_.ok())
             chosen_ = state_.chosen();
-        filled_.reset();
         // Every field shows what the file holds now: the backup's values, or, after a
         // refusal, whatever it held instead.
         const std::vector<SessionView*> views = views_;

@@ -26,8 +26,12 @@ struct Held {
 // A value to show in a field: none where the file gave none.
 using ShownValue = std::pair<std::string, std::optional<int>>;
 
+class EditSession;
+
 // One front end of a session: a window, the page, what shows some fields of the open file.
-// It says what it holds and shows what the session answers; it decides nothing itself.
+// It says what it holds and shows what the session answers; it decides nothing itself. What
+// the session last showed in it is its own: two views of one field each rest on what their
+// person saw.
 class SessionView {
 public:
     enum class Reads {
@@ -45,6 +49,18 @@ public:
     [[nodiscard]] virtual std::vector<Held> held() const = 0;
     // Puts the file's values in those fields; every other field keeps what it holds.
     virtual void display(const std::vector<ShownValue>& values) = 0;
+
+    // What the session last showed in this view, by field: what its next command rests on.
+    [[nodiscard]] const Shown& shown() const { return shown_; }
+
+protected:
+    // A front end whose own write of the bytes a command answered failed afterwards (the
+    // page's, through the browser) puts back what the view was shown before that command.
+    void putBack(Shown shown) { shown_ = std::move(shown); }
+
+private:
+    friend class EditSession;
+    Shown shown_;
 };
 
 // The changes a person made, named by field key, as one command hands them over.
@@ -60,16 +76,31 @@ struct Submission {
     [[nodiscard]] bool empty() const { return texts.empty() && pockets.empty() && gear.empty(); }
 };
 
-// How a command went, for its front end to tell.
+// How a command went, for its front end to tell (report() words it).
 struct Answer {
     std::optional<Failure> failure; // nothing was written, for this reason
     std::vector<Drift> drifted;     // nothing was written: the file changed behind the view
     std::optional<Failure> warning; // written, but the person must hear this
     std::optional<std::string> focus; // the box to put the person back in
+    bool nothingChanged = false;    // the command held no change: the file was only checked
 
     [[nodiscard]] bool written() const { return !failure && drifted.empty(); }
     [[nodiscard]] bool stale() const { return !drifted.empty(); }
 };
+
+// What a person reads of an answer, worded here for every front end: why nothing was written
+// (a fault, or fields that changed on disk), a warning about a write that went through, that
+// nothing was changed; for a write that simply went through, no text: each front end says
+// its own word for success ("Cheated!", or nothing).
+struct Report {
+    enum class Kind { Refused, Stale, Warned, NothingChanged, Done };
+    Kind kind;
+    std::string text;
+
+    // The command went through: written, or nothing to write.
+    [[nodiscard]] bool ok() const { return kind == Kind::Warned || kind == Kind::Done || kind == Kind::NothingChanged; }
+};
+[[nodiscard]] Report report(const Answer& answer, const Naming& naming = {});
 
 // One open file being edited, by one person through any number of front ends: the file and
 // the state chosen in it, the state as last opened or written, what the front ends showed
@@ -97,18 +128,22 @@ public:
     void detach(SessionView& view);
 
     // Another file becomes the session's (Load): read once, and every view shows it; what was
-    // typed and not written is dropped. The failure as asking reads it, when it cannot.
+    // typed and not written is dropped. The failure as asking reads it, when it cannot. With
+    // no state chosen, the file already open keeps the state chosen in it while it holds one
+    // of that name (Load cancelled, Open Recent, a drop); any other file opens its default.
     std::optional<Failure> load(std::filesystem::path path, std::string chosen, SessionView* asking = nullptr);
     // A view opens on the file: read once; it shows the file, the others catch up.
     std::optional<Failure> reopen(SessionView& opening);
     // Back from another program: read once; every view catches up, keeping what was typed
     // and what it showed beside it, so the next command still sees the file moved under it.
+    // A file that cannot be read now leaves everything as the views show it: the next
+    // command tells why.
     void refresh();
 
     // Why the view cannot show every one of its fields from the state, or nothing.
     [[nodiscard]] std::optional<Failure> failureFor(const SessionView& view) const;
-    // Whether the field holds a change of the person's.
-    [[nodiscard]] bool changed(const Held& held) const;
+    // Whether the field holds a change of the view's person.
+    [[nodiscard]] bool changed(const SessionView& view, const Held& held) const;
     // What the view's person changed, as a submission: the boxes changed, each pocket one of
     // whose slots changed (in slot order, without empty slots and the Waste Basket, which
     // stays where the game keeps it), the gear changed.
@@ -123,32 +158,17 @@ public:
     // submit(changes(view), &view).
     Answer submitChanges(SessionView& view);
 
-    // Max HP/FP, which fields it fills and with what: HP the maximum HP shown, the party's FP
-    // and available FP 99.
-    [[nodiscard]] std::vector<std::pair<std::string, std::string>> maxHpFpFills(Character character) const;
-    // On the desktop it writes at once, resting on the maximum shown.
+    // Max HP/FP, which fields it fills and with what: HP the maximum HP the view shows, the
+    // party's FP and available FP 99.
+    [[nodiscard]] static std::vector<std::pair<std::string, std::string>> maxHpFpFills(Character character,
+                                                                                      const SessionView& view);
+    // Writes them at once, resting on the maximum shown.
     Answer maxHpFp(Character character, SessionView& view);
-    // In the page it fills the boxes; the next submission rests on the maximum while every
-    // filled box still holds what it was filled with.
-    std::vector<std::pair<std::string, std::string>> fillMaxHpFp(Character character);
 
     // Swaps the file and its ".bak", when the file still holds the bytes this session last
-    // opened or wrote; every view then shows what the file holds.
+    // opened or wrote; every view then shows what the file holds, in the state chosen while
+    // the file holds it.
     RestoreOutcome restoreBackup();
-
-    struct Fill {
-        Character character;
-        std::vector<std::pair<std::string, std::string>> texts;
-    };
-    // What the session remembers of what its views showed: a front end whose own write of the
-    // answered bytes failed afterwards (the page's, through the browser) puts it back, and
-    // the session reads the file again as it is.
-    struct Memory {
-        Shown shown;
-        std::optional<Fill> filled;
-    };
-    [[nodiscard]] Memory memory() const { return {shown_, filled_}; }
-    void recall(Memory memory);
 
 private:
     enum class Keep { Nothing, Remember, Forget };
@@ -157,15 +177,13 @@ private:
     // what the file holds. The failure of the first field that could not be read.
     std::optional<Failure> showIn(SessionView& view, Keep keep);
     void showInOthers(const SessionView* except, Keep keep);
-    [[nodiscard]] Shown shownFor(const std::vector<std::string>& keys) const;
+    [[nodiscard]] static Shown shownFor(const SessionView& view, const std::vector<std::string>& keys);
 
     std::filesystem::path path_;
     std::string chosen_;
     OpenState state_;
     bool backup_ = false;
     std::vector<SessionView*> views_;
-    Shown shown_; // what the views showed, by field
-    std::optional<Fill> filled_;
 };
 
 } // namespace velkarn::savestate

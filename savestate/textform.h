@@ -2,6 +2,7 @@
 
 #include "savestate/game/fieldmap.h"
 #include "savestate/faults/result.h"
+#include "savestate/files/layout.h"
 
 #include <string>
 #include <string_view>
@@ -9,8 +10,6 @@
 namespace velkarn::savestate {
 
 [[nodiscard]] std::string format(int value);
-
-[[nodiscard]] constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // Plain decimal with an optional leading minus and fractional part (rounded half to even).
 // The failure says what is wrong and carries the field, whose range the sentence gives;

@@ -2,6 +2,8 @@
 // for a file that changed on disk.
 #include "savestate/faults/failure.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -293,7 +295,10 @@ std::string driftMessage(std::span<const Drift> drifted, const Naming& naming)
             list += ", ";
         list += nameOf(drift.field, naming);
         list += " is now ";
-        list += std::to_string(drift.now);
+        // A slot or a piece of gear holds an item, named as its box shows it.
+        const auto items = inventory::allFields();
+        const bool holdsItem = std::find(items.begin(), items.end(), drift.field) != items.end();
+        list += holdsItem ? inventory::slotText(static_cast<std::uint8_t>(drift.now)) : std::to_string(drift.now);
     }
     return "The file changed on disk since it was read: " + list +
            ". Nothing was written. The boxes you did not change now show what the file holds; "

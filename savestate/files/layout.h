@@ -35,6 +35,16 @@ inline void appendLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t val
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+// Puts value's low bytes over the bytes given, low byte first.
+constexpr void storeLittleEndian(std::span<std::uint8_t> bytes, std::uint64_t value)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// An ASCII digit, as headers and typed numbers hold them.
+[[nodiscard]] constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
 // A field's value from its bytes: one unsigned byte, or two signed, low byte first.
 [[nodiscard]] constexpr int fieldValue(std::span<const std::uint8_t> bytes, int width)
 {

@@ -10,20 +10,6 @@ namespace velkarn::savestate::formats {
 
 namespace {
 
-std::uint64_t little(std::span<const std::uint8_t> bytes)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = bytes.size(); i-- > 0;)
-        value = value << 8 | bytes[i];
-    return value;
-}
-
-void append(Bytes& out, std::uint64_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 constexpr std::size_t headerSize = 12;
 
 } // namespace
@@ -35,7 +21,7 @@ std::optional<std::uint64_t> claimedLength(std::span<const std::uint8_t> encoded
 {
     if (encoded.size() < 8)
         return std::nullopt;
-    return little(encoded.first(8));
+    return littleEndian(encoded.first(8));
 }
 
 // Walks the runs of a code whose claimed length was checked: into out when given, otherwise
@@ -120,7 +106,7 @@ Bytes encodeRuns(std::span<const std::uint8_t> data, int wordSize)
         return std::equal(x.begin(), x.end(), y.begin());
     };
     Bytes out;
-    append(out, data.size(), 8);
+    appendLittleEndian(out, data.size(), 8);
     std::size_t base = 0;    // the first pending literal
     std::size_t pending = 0; // literals waiting to be written
     const auto flush = [&] {
@@ -154,7 +140,7 @@ Bytes encodeRuns(std::span<const std::uint8_t> data, int wordSize)
 
 bool isQuickState(std::span<const std::uint8_t> first)
 {
-    return first.size() >= 4 && little(first.first(4)) == quickStateSignature;
+    return first.size() >= 4 && littleEndian(first.first(4)) == quickStateSignature;
 }
 
 namespace {
@@ -170,8 +156,8 @@ Status readBst(std::span<const std::uint8_t> bst, std::string_view entry, Bytes*
         return damaged(where + " does not start like a bsnes quick state");
     if (bst.size() > mostQuickState)
         return damaged(where + " holds " + std::to_string(bst.size()) + " bytes, more than a bsnes quick state takes");
-    const std::uint64_t stateSize = little(bst.subspan(4, 4));
-    const std::uint64_t previewSize = little(bst.subspan(8, 4));
+    const std::uint64_t stateSize = littleEndian(bst.subspan(4, 4));
+    const std::uint64_t previewSize = littleEndian(bst.subspan(8, 4));
     if (headerSize + stateSize + previewSize != bst.size())
         return damaged(where + " says " + std::to_string(stateSize) + " and " + std::to_string(previewSize) +
                        " bytes but holds " + std::to_string(bst.size() - headerSize));
@@ -222,7 +208,7 @@ Status checkQuickState(std::span<const std::uint8_t> bst, std::string_view entry
 
 std::span<const std::uint8_t> quickStatePreview(std::span<const std::uint8_t> bst)
 {
-    return bst.subspan(headerSize + static_cast<std::size_t>(little(bst.subspan(4, 4))));
+    return bst.subspan(headerSize + static_cast<std::size_t>(littleEndian(bst.subspan(4, 4))));
 }
 
 Bytes writeQuickState(std::span<const std::uint8_t> state, std::span<const std::uint8_t> preview)
@@ -230,9 +216,9 @@ Bytes writeQuickState(std::span<const std::uint8_t> state, std::span<const std::
     const Bytes packed = encodeRuns(state, 1);
     Bytes out;
     out.reserve(headerSize + packed.size() + preview.size());
-    append(out, quickStateSignature, 4);
-    append(out, packed.size(), 4);
-    append(out, preview.size(), 4);
+    appendLittleEndian(out, quickStateSignature, 4);
+    appendLittleEndian(out, packed.size(), 4);
+    appendLittleEndian(out, preview.size(), 4);
     out.insert(out.end(), packed.begin(), packed.end());
     out.insert(out.end(), preview.begin(), preview.end());
     return out;

@@ -29,21 +29,17 @@ constexpr std::uint16_t hasDescriptor = 0x0008;
 // tools, and bounds the time a hostile one costs: every entry is unpacked to check it.
 constexpr std::uint64_t mostUnpackedInAll = 2 * maxDecoded;
 
-std::uint32_t u16(std::span<const std::uint8_t> b, std::size_t at) { return b[at] | b[at + 1] << 8; }
+// ZIP's numbers at a place in the archive, low byte first.
+std::uint32_t u16(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return static_cast<std::uint32_t>(littleEndian(b.subspan(at, 2)));
+}
 std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at)
 {
-    return u16(b, at) | static_cast<std::uint32_t>(u16(b, at + 2)) << 16;
+    return static_cast<std::uint32_t>(littleEndian(b.subspan(at, 4)));
 }
-void put16(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
+void put16(Bytes& b, std::size_t at, std::uint32_t v) { storeLittleEndian(std::span(b).subspan(at, 2), v); }
+void put32(Bytes& b, std::size_t at, std::uint32_t v) { storeLittleEndian(std::span(b).subspan(at, 4), v); }
 
 struct Entry {
     std::string name;

@@ -25,8 +25,6 @@ struct StreamFormat {
     Result<Span> (*wrapped)(const ByteSource& stream, Span within) = nullptr;
 };
 
-[[nodiscard]] constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
 // What decoding learned about how the file was packed, so it can be packed the same way.
 struct Packing {
     std::uint32_t chunkSize = 0; // RZIP

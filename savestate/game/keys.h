@@ -21,10 +21,10 @@ struct KeyedField {
     SaveField field;
     Kind kind = Kind::Number;
     bool writable = true;                   // experience is shown, never written
-    std::optional<Character> character;     // a row's or a piece of gear's character
-    std::optional<inventory::Pocket> pocket; // a slot's pocket
+    std::optional<Character> character = {}; // a row's or a piece of gear's character
+    std::optional<inventory::Pocket> pocket = {}; // a slot's pocket
     std::size_t slot = 0;                   // a slot's place in its pocket, from 0
-    std::optional<inventory::Gear> gear;
+    std::optional<inventory::Gear> gear = {};
 };
 
 // The party's, each character's rows (the party's FP once, among the party's), the

@@ -1,24 +1,20 @@
 #include "savestate/game/names.h"
 
 #include "savestate/game/inventory.h"
+#include "savestate/game/keys.h"
 #include "savestate/game/party.h"
 
 namespace velkarn::savestate {
 
 namespace {
 
+// The keyed fields' numbers: the command line's names are their keys.
 std::vector<NamedField> makeCommandLineFields()
 {
     std::vector<NamedField> fields;
-    for (const PartyInfo& info : partyInfo)
-        fields.push_back({std::string(info.commandName), partyField(info.field), true});
-    for (const CharacterInfo& character : party) {
-        for (const RowInfo& row : rowInfo) {
-            if (partyRow(row.row))
-                continue;
-            fields.push_back({std::string(character.commandName) + "." + std::string(row.commandName),
-                              rowField(character.character, row.row), row.row != Row::Experience});
-        }
+    for (const KeyedField& keyed : keyedFields()) {
+        if (keyed.kind == KeyedField::Kind::Number)
+            fields.push_back({keyed.key, keyed.field, keyed.writable});
     }
     return fields;
 }

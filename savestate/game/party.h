@@ -57,6 +57,14 @@ inline constexpr std::array<RowInfo, rowCount> rowInfo{{
     {Row::MagicDefense, "Magic Defense", false, "magic-defense"},
     {Row::MagicPower, "Magic Power", false, "magic-power"},
 }};
+// Looked up by a row's number: each in its place.
+static_assert([] {
+    for (std::size_t i = 0; i < rowInfo.size(); ++i) {
+        if (rowInfo[i].row != static_cast<Row>(i))
+            return false;
+    }
+    return true;
+}());
 
 // Whether a row is the party's rather than the character's.
 [[nodiscard]] constexpr bool partyRow(Row row) { return row == Row::PartyFP || row == Row::PartyAvailableFP; }

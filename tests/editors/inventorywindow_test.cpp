@@ -156,7 +156,7 @@ TEST_F(InventoryWindowTest, APocketChangedOnDiskIsNamedThenWrittenKnowingly)
     writeAll(state, meanwhile);
     click(window, "Command1");
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith("The file changed on disk since it was read: Items slot 1 is now 98."))
+    EXPECT_TRUE(messages.texts[0].startsWith("The file changed on disk since it was read: Items slot 1 is now Max Mushroom."))
         << messages.texts[0].toStdString();
     EXPECT_EQ(readAll(state), meanwhile);
     EXPECT_EQ(slot(window, "Items slot 5")->currentText(), "Elixir"); // the choice stays
@@ -176,6 +176,35 @@ TEST_F(InventoryWindowTest, AStateSavedInABattleIsWarnedAbout)
     writeAll(state, original);
     auto* window = open();
     EXPECT_TRUE(window->findChild<QLabel*>("busyNote")->isVisibleTo(window));
+}
+
+// The note follows the file shown; Edit It! on a file that could not be read says why, as
+// the window's opening did, and takes edits once the file reads again.
+TEST_F(InventoryWindowTest, TheNoteAndEditItFollowTheFileShown)
+{
+    Bytes battle = original;
+    battle[battleHintAt - 1] = 1;
+    writeAll(state, battle);
+    auto* window = open();
+    auto* note = window->findChild<QLabel*>("busyNote");
+    EXPECT_TRUE(note->isVisibleTo(window));
+    writeAll(state, original);
+    ASSERT_FALSE(session->load(state, {}));
+    EXPECT_FALSE(note->isVisibleTo(window));
+    window->close();
+
+    writeAll(state, Bytes(100, 0));
+    window = open();
+    ASSERT_EQ(messages.texts.size(), 1);
+    const QString refusal = messages.texts[0];
+    click(window, "Command1");
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.texts[1], refusal);
+    EXPECT_EQ(readAll(state), Bytes(100, 0));
+    writeAll(state, original);
+    ASSERT_FALSE(session->load(state, {}));
+    click(window, "Command1");
+    EXPECT_EQ(messages.texts.last(), "Cheated!");
 }
 
 } // namespace

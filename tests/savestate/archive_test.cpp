@@ -167,6 +167,31 @@ TEST_F(EmulatorStates, AHostileClaimIsRefusedCheaply)
     EXPECT_LE(largest, 64u * 1024 * 1024);
 }
 
+// Loading the archive already open again (Load cancelled, Open Recent, a drop) keeps the state
+// chosen while the archive holds it, else opens the newest; a return from another program that
+// cannot read the archive leaves the session as its views show it.
+TEST_F(EmulatorStates, TheChosenStateStaysWithTheArchive)
+{
+    const fs::path path = copy("bsnes115_sa1.bsz");
+    TestView view(totals);
+    EditSession session;
+    session.attach(view);
+    ASSERT_FALSE(session.load(path, "Slot 1", &view));
+    ASSERT_FALSE(session.load(path, {}, &view));
+    EXPECT_EQ(session.chosen(), "Slot 1");
+
+    writeAll(path, Bytes{'n', 'o', 't', 'e', 's'});
+    session.refresh();
+    EXPECT_EQ(session.state().states().size(), 2u);
+    EXPECT_EQ(session.state().chosen(), "Slot 1");
+    EXPECT_EQ(view.text(coins), "-21026");
+
+    const Bytes bst = readAll(emulatorFixture("bsnes115_sa1_slot1.bst"));
+    writeAll(path, zipOf({{"Quick/Slot 5.bst", bst}, {"Quick/Slot 6.bst", bst, 0x5000}}, false, false));
+    ASSERT_FALSE(session.load(path, {}, &view));
+    EXPECT_EQ(session.chosen(), "Slot 5");
+}
+
 // Memory the system will not give is a refusal with a sentence, never the end of the program;
 // the archive is left as it was.
 TEST_F(EmulatorStates, RunningOutOfMemoryIsARefusal)

@@ -234,6 +234,32 @@ TEST_F(OpenStateTest, BackupHoldsTheFileAsItWasAndReplacesAnOlderCopy)
     EXPECT_EQ(fs::status(backupPath(state)).permissions(), fs::status(state).permissions());
 }
 
+// Two views of one field each rest on what their own person saw: one catching up after
+// another program wrote the field does not let the other's write go over it unseen.
+TEST_F(OpenStateTest, TwoViewsOfAFieldEachRestOnWhatTheyShowed)
+{
+    const SaveField window[] = {coins};
+    TestView first(window);
+    TestView second(window);
+    EditSession session;
+    session.attach(first);
+    session.attach(second);
+    ASSERT_FALSE(session.load(state, {}, &first));
+    second.type(coins, "50");
+    Bytes moved = original;
+    put(moved, coins, 20);
+    writeAll(state, moved);
+    ASSERT_FALSE(session.reopen(first));
+    EXPECT_EQ(first.text(coins), "20");
+    EXPECT_EQ(second.text(coins), "50");
+    const Answer answer = session.submitChanges(second);
+    ASSERT_TRUE(answer.stale()) << outcomeText(answer);
+    EXPECT_EQ(readAll(state), moved);
+    // Told, the person's second press writes knowingly.
+    ASSERT_TRUE(session.submitChanges(second).written());
+    EXPECT_EQ(get(readAll(state), coins), 50);
+}
+
 // Mario at 12 HP of 40.
 class RefillTest : public OpenStateTest {
 protected:
@@ -265,38 +291,6 @@ TEST_F(RefillTest, RefillSetsHpToMaximumAndBothFpBytesTo99)
 
     ASSERT_TRUE(session->maxHpFp(Character::Mario, mario).written());
     EXPECT_EQ(readAll(state), afterOnce);
-}
-
-// The page's Max HP/FP fills the boxes and Save writes them: while the filled values stand,
-// the write rests on the maximum shown; typing in HP afterwards drops that.
-TEST_F(RefillTest, FilledMaxHpFpRestsOnTheMaximumWhileItsValuesStand)
-{
-    for (const bool typedAfter : {false, true}) {
-        writeAll(state, original);
-        TestView mario(block);
-        const auto session = openSession(state, mario);
-        const auto fills = session->fillMaxHpFp(Character::Mario);
-        EXPECT_EQ(fills, (std::vector<std::pair<std::string, std::string>>{
-                             {"mario.hp", "40"}, {"fp", "99"}, {"max-fp", "99"}}));
-        for (const auto& [key, text] : fills)
-            mario.type(byKey(key)->field, text);
-        if (typedAfter)
-            mario.type(hp, "30");
-        Bytes moved = original;
-        put(moved, maximum, 50); // the emulator saved a new maximum
-        writeAll(state, moved);
-        const Answer answer = session->submitChanges(mario);
-        if (!typedAfter) {
-            ASSERT_TRUE(answer.stale());
-            EXPECT_EQ(outcomeText(answer).substr(0, 66),
-                      "The file changed on disk since it was read: Mario Available HP is ");
-            EXPECT_EQ(readAll(state), moved);
-        } else {
-            ASSERT_TRUE(answer.written()) << outcomeText(answer);
-            EXPECT_EQ(changedPositions(moved, readAll(state)), (std::vector<std::int64_t>{132117, 132293, 132294}));
-            EXPECT_EQ(get(readAll(state), hp), 30);
-        }
-    }
 }
 
 } // namespace

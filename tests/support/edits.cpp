@@ -69,9 +69,8 @@ Submitted submitTyped(const std::filesystem::path& path, std::span<const SaveFie
 
 std::string outcomeText(const Answer& answer, const Naming& naming)
 {
-    if (answer.failure)
-        return describe(*answer.failure, naming);
-    return answer.stale() ? driftMessage(answer.drifted, naming) : std::string();
+    const Report said = report(answer, naming);
+    return said.kind == Report::Kind::Refused || said.kind == Report::Kind::Stale ? said.text : std::string();
 }
 
 std::string refusalText(const OpenState& state) { return state.ok() ? std::string() : describe(*state.refusal()); }

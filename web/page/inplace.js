@@ -82,7 +82,7 @@ export async function saveInPlace(core, file, request, folder) {
     return { ok: false, message: core.readRefused(file.name, reasonOf(error)) };
   }
   const answer = core.saveState(file.name, bytes, { held: request.held(), backup: request.backup });
-  if (!answer.ok)
+  if (!answer.ok || answer.nothing)
     return answer;
   if (request.backup && answer.backup) {
     try {

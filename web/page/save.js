@@ -39,8 +39,9 @@ async function askFolder(file) {
 // the file in place, the page edits on from the bytes it downloaded: the file's handle goes,
 // and every later Save builds on those bytes and downloads, so no edit shown as saved is lost.
 export async function save(core, form, current) {
-  if (!core.hasChanges(form.held())) {
-    say('Nothing was changed, so nothing was saved.', true);
+  const unchanged = core.unchanged(form.held());
+  if (unchanged) {
+    say(unchanged, true);
     return;
   }
   const request = { backup: $('backup').checked, held: () => form.held() };
@@ -66,6 +67,10 @@ export async function save(core, form, current) {
     answer.downloaded = answer.ok;
   }
   if (answer.show) form.show(answer.show);
+  if (answer.nothing) {
+    say(answer.message, true);
+    return;
+  }
   if (!answer.ok) {
     say(answer.message);
     if (answer.focus !== undefined) form.focus(answer.focus);

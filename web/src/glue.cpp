@@ -1,6 +1,7 @@
 // The page's way into the core: one edit session of the open file, over files in the module's
 // in-memory file system. Bytes and changes named by field key come in; the session's answer
-// goes out. Every rule and every sentence is the core's.
+// goes out. Every rule is the core's, and so is every sentence but the page's own about
+// the browser (page/*.js).
 
 #include "savestate/faults/failure.h"
 #include "savestate/files/wholefile.h"
@@ -11,6 +12,7 @@
 #include "savestate/game/names.h"
 #include "savestate/game/party.h"
 #include "savestate/session.h"
+#include "web/src/pageedits.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -35,61 +37,33 @@ using emscripten::val;
 namespace core = savestate;
 namespace inv = savestate::inventory;
 
-// The page: every field of the core's layout, holding what the page's controls hold when it
-// hands them over, and collecting what the session shows.
-class PageView final : public core::SessionView {
-public:
-    PageView()
-    {
-        for (const core::KeyedField& field : core::keyedFields())
-            held_.push_back({.key = field.key});
-    }
-
-    // What the controls hold, by key: {text, typed} for a box, {id} for a slot or gear.
-    void take(const val& held)
-    {
-        const auto& fields = core::keyedFields();
-        for (std::size_t i = 0; i < held_.size(); ++i) {
-            core::Held& one = held_[i];
-            const val entry = held[one.key];
-            if (entry.isUndefined() || entry.isNull())
-                continue;
-            if (fields[i].kind == core::KeyedField::Kind::Number) {
-                const val text = entry["text"];
-                one.text = text.isString() ? text.as<std::string>() : std::string();
-                one.typed = entry["typed"].isTrue();
-            } else {
-                const val id = entry["id"];
-                one.id = id.isNumber() ? static_cast<std::uint8_t>(id.as<int>()) : 0;
-            }
+// What the controls hold, by key: {text, typed} for a box, {id} for a slot or gear.
+void take(PageView& view, const val& held)
+{
+    for (const core::KeyedField& field : core::keyedFields()) {
+        const val entry = held[field.key];
+        if (entry.isUndefined() || entry.isNull())
+            continue;
+        if (field.kind == core::KeyedField::Kind::Number) {
+            const val text = entry["text"];
+            view.holdText(field.key, text.isString() ? text.as<std::string>() : std::string(), entry["typed"].isTrue());
+        } else {
+            const val id = entry["id"];
+            view.holdItem(field.key, id.isNumber() ? static_cast<std::uint8_t>(id.as<int>()) : 0);
         }
     }
-    // What the session showed since the last call, by key (null where the file gave none).
-    val shown()
-    {
-        val result = shown_;
-        shown_ = val::object();
-        return result;
-    }
+}
 
-    [[nodiscard]] std::vector<core::Held> held() const override { return held_; }
-    void display(const std::vector<core::ShownValue>& values) override
-    {
-        for (const auto& [key, value] : values)
-            shown_.set(key, value ? val(*value) : val::null());
-    }
+// What the session showed since the last call, by key (null where the file gave none).
+val shown(PageView& view)
+{
+    val result = val::object();
+    for (const auto& [key, value] : view.takeShown())
+        result.set(key, value ? val(*value) : val::null());
+    return result;
+}
 
-private:
-    std::vector<core::Held> held_;
-    val shown_ = val::object();
-};
-
-struct Page {
-    core::EditSession session;
-    PageView view;
-    // The session as it was before the last save, until the page has written the file.
-    std::optional<core::EditSession::Memory> beforeSave;
-};
+using Page = PageEdits;
 
 std::unique_ptr<Page>& page()
 {
@@ -220,13 +194,12 @@ val openState(const std::string& givenName, const val& bytes, const std::string&
     putFile(name, bytes);
     auto& open = page();
     open = std::make_unique<Page>();
-    open->session.attach(open->view);
-    const auto failure = open->session.load(name, chosen, &open->view);
+    const auto failure = open->session().load(name, chosen, &open->view());
     ::unlink(name.c_str());
-    const core::OpenState& state = open->session.state();
+    const core::OpenState& state = open->session().state();
     val result = val::object();
     result.set("name", name);
-    result.set("show", open->view.shown());
+    result.set("show", shown(open->view()));
     result.set("ok", !failure.has_value());
     if (failure)
         result.set("message", text(*failure));
@@ -242,18 +215,21 @@ val openState(const std::string& givenName, const val& bytes, const std::string&
         choices.call<void>("push", entry);
     }
     result.set("states", choices);
-    result.set("chosen", open->session.chosen());
+    result.set("chosen", open->session().chosen());
     return result;
 }
 
-// Whether the controls, held: {key: {text, typed} | {id}}, hold any change to write.
-bool hasChanges(const val& held)
+// Nothing when the controls, held: {key: {text, typed} | {id}}, hold a change to write; else
+// the sentence that says nothing was changed.
+std::string unchanged(const val& held)
 {
     auto& open = page();
     if (!open)
-        return false;
-    open->view.take(held);
-    return !open->session.changes(open->view).empty();
+        return {};
+    take(open->view(), held);
+    if (!open->changes().empty())
+        return {};
+    return core::report(core::Answer{.nothingChanged = true}).text;
 }
 
 // Max HP/FP of the character (its command-line name): the texts its boxes take, by key.
@@ -265,15 +241,15 @@ val fillMaxHpFp(const std::string& characterKey)
                                         [&](const core::CharacterInfo& c) { return c.commandName == characterKey; });
     if (!open || character == core::party.end())
         return fills;
-    for (const auto& [key, value] : open->session.fillMaxHpFp(character->character))
+    for (const auto& [key, value] : open->fillMaxHpFp(character->character))
         fills.set(key, value);
     return fills;
 }
 
 // Saves the controls' changes into the file's current bytes through the session.
-// request: held (what the controls hold when the Save runs, as hasChanges takes it), backup.
-// The answer: ok, message, focus (a key), stale, show (the values to show by key), bytes and
-// backup (the files' new bytes).
+// request: held (what the controls hold when the Save runs, as unchanged takes it), backup.
+// The answer: ok, message (the core's report), focus (a key), stale, nothing (nothing was
+// changed), show (the values to show by key), bytes and backup (the files' new bytes).
 val saveState(const std::string& givenName, const val& bytes, const val& request)
 {
     const std::string name = fileName(givenName);
@@ -282,31 +258,27 @@ val saveState(const std::string& givenName, const val& bytes, const val& request
     auto& open = page();
     if (!open)
         return result;
-    open->view.take(request["held"]);
-    open->session.setBackup(request["backup"].isTrue());
+    take(open->view(), request["held"]);
+    open->session().setBackup(request["backup"].isTrue());
 
     putFile(name, bytes);
     const std::string backup = backupName(name);
     ::unlink(backup.c_str());
-    open->beforeSave = open->session.memory();
-    const core::Answer answer = open->session.submitChanges(open->view);
+    const core::Answer answer = open->save();
     const auto written = takeFile(name);
     const auto backupBytes = takeFile(backup);
-    result.set("show", open->view.shown());
+    result.set("show", shown(open->view()));
     if (answer.focus)
         result.set("focus", *answer.focus);
-    if (answer.failure) {
-        result.set("message", text(*answer.failure));
+    const core::Report said = core::report(answer);
+    if (!said.text.empty())
+        result.set("message", said.text);
+    if (!said.ok()) {
+        result.set("stale", said.kind == core::Report::Kind::Stale);
         return result;
     }
-    if (answer.stale()) {
-        result.set("stale", true);
-        result.set("message", core::driftMessage(answer.drifted));
-        return result;
-    }
+    result.set("nothing", said.kind == core::Report::Kind::NothingChanged);
     result.set("ok", true);
-    if (answer.warning)
-        result.set("message", text(*answer.warning));
     if (written)
         result.set("bytes", bytesOf(*written));
     if (backupBytes)
@@ -315,15 +287,15 @@ val saveState(const std::string& givenName, const val& bytes, const val& request
 }
 
 // The page could not write the bytes the last save answered: the file still holds bytes, and
-// the session is as before the save.
+// the page's view rests again on what it was shown before the save.
 void saveFailed(const std::string& givenName, const val& bytes)
 {
     auto& open = page();
-    if (!open || !open->beforeSave)
+    if (!open)
         return;
     const std::string name = fileName(givenName);
     putFile(name, bytes);
-    open->session.recall(*std::exchange(open->beforeSave, std::nullopt));
+    open->saveFailed();
     ::unlink(name.c_str());
 }
 
@@ -373,7 +345,7 @@ EMSCRIPTEN_BINDINGS(velkarn)
     emscripten::function("layout", &layout);
     emscripten::function("slotText", &slotText);
     emscripten::function("openState", &openState);
-    emscripten::function("hasChanges", &hasChanges);
+    emscripten::function("unchanged", &unchanged);
     emscripten::function("fillMaxHpFp", &fillMaxHpFp);
     emscripten::function("saveState", &saveState);
     emscripten::function("saveFailed", &saveFailed);
