@@ -20,19 +20,32 @@ using formats::StreamFormat;
 struct Located {
     Layout layout;
     std::string_view name;
+    formats::FileKind kind;
 };
 
-Result<Layout> locateIn(const StreamFormat& format, const ByteSource& stream, Span within)
+// The layout, and what the stream is: its family, and RetroArch's wrapping when there is one.
+Result<Located> locateIn(const StreamFormat& format, const ByteSource& stream, Span within)
 {
-    if (!format.wrapped)
-        return format.locate(stream, within);
+    if (!format.wrapped) {
+        auto layout = format.locate(stream, within);
+        if (!layout)
+            return layout.failure();
+        return Located{layout.value(), format.name, {formats::familyOf(format).value_or(formats::Family::Zsnes)}};
+    }
     // RetroArch wraps a core's own state, which the formats that may stand there read.
     auto inner = format.wrapped(stream, within);
     if (!inner)
         return inner.failure();
     for (const Known& known : formats::knownFormats()) {
-        if (known.retroArchCore && known.format->recognises(stream, inner.value()))
-            return locateIn(*known.format, stream, inner.value());
+        if (known.retroArchCore && known.format->recognises(stream, inner.value())) {
+            auto found = locateIn(*known.format, stream, inner.value());
+            if (!found)
+                return found.failure();
+            found.value().name = format.name;
+            auto& containers = found.value().kind.containers;
+            containers.insert(containers.begin(), formats::Container::RetroArch);
+            return found;
+        }
     }
     std::array<std::uint8_t, 4> start{};
     const auto shown = std::span(start).first(static_cast<std::size_t>(std::min<std::int64_t>(inner.value().length, 4)));
@@ -43,10 +56,7 @@ Result<Layout> locateIn(const StreamFormat& format, const ByteSource& stream, Sp
 
 Result<Located> locateWith(const StreamFormat& format, const ByteSource& stream)
 {
-    auto layout = locateIn(format, stream, {0, stream.size()});
-    if (!layout)
-        return layout.failure();
-    return Located{layout.value(), format.name};
+    return locateIn(format, stream, {0, stream.size()});
 }
 
 std::vector<std::string> emulatorNames()
@@ -213,6 +223,8 @@ OpenState OpenState::decoded(const std::filesystem::path& path, Bytes bytes, std
         }
         state.kind_ = inner ? std::string(container->name)
                             : std::string(located.value().name) + " (" + std::string(container->name) + ")";
+        state.fileKind_ = std::move(located.value().kind);
+        state.fileKind_.containers.insert(state.fileKind_.containers.begin(), formats::containerOf(*container));
         state.layout_ = located.value().layout;
         state.container_ = container;
         state.packing_ = std::move(decoded.value().packing);
@@ -232,6 +244,7 @@ OpenState OpenState::decoded(const std::filesystem::path& path, Bytes bytes, std
         return state;
     }
     state.kind_ = std::string(located.value().name);
+    state.fileKind_ = std::move(located.value().kind);
     state.layout_ = located.value().layout;
     return state;
 }

@@ -59,6 +59,8 @@ public:
 
     // "ZSNES", "Snes9x (gzip)", "RetroArch (RZIP)", "Mesen 2", ...
     [[nodiscard]] const std::string& kind() const { return kind_; }
+    // The same as data, for what depends on who wrote the file (where a player puts it back).
+    [[nodiscard]] const formats::FileKind& fileKind() const { return fileKind_; }
     [[nodiscard]] const Layout& layout() const { return layout_; }
     // Kept in a compressed container, so a write replaces the whole file.
     [[nodiscard]] bool compressed() const { return container_ != nullptr; }
@@ -90,6 +92,7 @@ private:
     std::optional<Failure> refusal_;
     std::optional<Bytes> bytes_;
     std::string kind_;
+    formats::FileKind fileKind_;
     Layout layout_{};
     const formats::ContainerFormat* container_ = nullptr;
     formats::Packing packing_;

@@ -35,6 +35,11 @@ std::string describeStart(std::span<const std::uint8_t> bytes)
     return hex;
 }
 
+bool FileKind::holds(Container container) const
+{
+    return std::find(containers.begin(), containers.end(), container) != containers.end();
+}
+
 Failure damaged(std::string detail) { return Failure{.kind = Fault::Damaged, .detail = std::move(detail)}; }
 
 std::size_t mostUnpacked(std::size_t packed)

@@ -25,6 +25,19 @@ struct StreamFormat {
     Result<Span> (*wrapped)(const ByteSource& stream, Span within) = nullptr;
 };
 
+// What a file is, as data: the family of the stream that holds the game's memory, and each
+// container around it, outermost first (RetroArch's RZIP, then its RASTATE, around a bsnes
+// core's stream).
+enum class Family { Zsnes, Snes9x, Bsnes, Mesen2 };
+enum class Container { Gzip, Rzip, RetroArch, BsnesArchive, BsnesQuickState, Mesen2 };
+struct FileKind {
+    Family family = Family::Zsnes;
+    std::vector<Container> containers = {};
+
+    [[nodiscard]] bool holds(Container container) const;
+    bool operator==(const FileKind&) const = default;
+};
+
 // What decoding learned about how the file was packed, so it can be packed the same way.
 struct Packing {
     std::uint32_t chunkSize = 0; // RZIP

@@ -94,7 +94,11 @@ Result<Layout> locateBody(const ByteSource& body, Span within)
 
 bool neverBare(const ByteSource&, Span) { return false; }
 
-const StreamFormat body{"Mesen 2", neverBare, locateBody};
+} // namespace
+
+const StreamFormat mesen2Body{"Mesen 2", neverBare, locateBody};
+
+namespace {
 
 Result<Decoded> decode(const ByteSource& file, std::string_view)
 {
@@ -147,7 +151,7 @@ Result<Decoded> decode(const ByteSource& file, std::string_view)
                        std::to_string(packed) + " packed bytes can hold");
 
     Decoded decoded;
-    decoded.inner = &body;
+    decoded.inner = &mesen2Body;
     decoded.packing.kept.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(bodyStart));
     decoded.stream.reserve(unpacked);
     std::size_t consumed = 0;

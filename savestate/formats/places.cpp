@@ -10,38 +10,42 @@ namespace {
 
 using Under = StateFolder::Under;
 
+// RetroArch takes its own states and its cores' bare ones; on iOS, Delta's Import stands in.
+constexpr unsigned retroArch = RetroArchStates | Snes9xStream | BsnesStream;
+constexpr unsigned retroArchOnIos = RetroArchStates | BsnesStream;
+
 // Read from each emulator's own sources (RetroArch's platform drivers, Snes9x's ports and
 // Snes9x EX+, bsnes's paths, Mesen 2's ConfigManager, ZSNES 1.51, EmuDeck's scripts).
 const std::array<StatePlace, 21> places{{
-    {"RetroArch", System::Windows, "the states folder in RetroArch's own folder (beside retroarch.exe)"},
+    {"RetroArch", System::Windows, "the states folder in RetroArch's own folder (beside retroarch.exe)", retroArch},
     {"RetroArch", System::MacOS,
-     "~/Documents/RetroArch/states (the portable or Steam build: ~/Library/Application Support/RetroArch/states)"},
-    {"RetroArch", System::Linux, "~/.config/retroarch/states ($XDG_CONFIG_HOME/retroarch/states where that is set)",
+     "~/Documents/RetroArch/states (the portable or Steam build: ~/Library/Application Support/RetroArch/states)", retroArch},
+    {"RetroArch", System::Linux, "~/.config/retroarch/states ($XDG_CONFIG_HOME/retroarch/states where that is set)", retroArch,
      StateFolder{"RetroArch", Under::Config, "retroarch/states", 1}},
     {"RetroArch", System::LinuxFlatpak,
-     "~/.var/app/org.libretro.RetroArch/config/retroarch/states (with EmuDeck: ~/Emulation/saves/retroarch/states)",
+     "~/.var/app/org.libretro.RetroArch/config/retroarch/states (with EmuDeck: ~/Emulation/saves/retroarch/states)", retroArch,
      StateFolder{"RetroArch (Flatpak)", Under::Home, ".var/app/org.libretro.RetroArch/config/retroarch/states", 2}},
     {"RetroArch", System::Android,
-     "/storage/emulated/0/RetroArch/states (newer builds keep it in the app's own folder)"},
-    {"Snes9x", System::Windows, "the Saves folder beside snes9x.exe"},
-    {"Snes9x", System::MacOS, "~/Library/Application Support/Snes9x/Freezes (named Game.000.frz and so on)"},
-    {"Snes9x", System::Linux, "beside the game, or ~/.snes9x/savestate (the folder the GTK port may be set to)",
+     "/storage/emulated/0/RetroArch/states (newer builds keep it in the app's own folder)", retroArch},
+    {"Snes9x", System::Windows, "the Saves folder beside snes9x.exe", Snes9xGzip},
+    {"Snes9x", System::MacOS, "~/Library/Application Support/Snes9x/Freezes (named Game.000.frz and so on)", Snes9xGzip},
+    {"Snes9x", System::Linux, "beside the game, or ~/.snes9x/savestate (the folder the GTK port may be set to)", Snes9xGzip,
      StateFolder{"Snes9x", Under::Home, ".snes9x/savestate", 4}},
-    {"Snes9x", System::LinuxFlatpak, "beside the game"},
-    {"Snes9x", System::Android, "beside the game, in Snes9x EX+ (named Game.0N.frz; its auto-save Game.0A.frz)"},
-    {"bsnes (standalone)", System::Windows, "beside the game, or the folder set in Settings > Paths > States"},
-    {"bsnes (standalone)", System::MacOS, "beside the game, or the folder set in Settings > Paths > States"},
-    {"bsnes (standalone)", System::Linux, "beside the game, or the folder set in Settings > Paths > States"},
-    {"bsnes (standalone)", System::LinuxFlatpak, "beside the game, or the folder set in Settings > Paths > States"},
-    {"Mesen 2", System::Windows, "Documents\\Mesen2\\SaveStates (portable: the SaveStates folder beside Mesen.exe)"},
-    {"Mesen 2", System::MacOS, "~/Library/Application Support/Mesen2/SaveStates"},
-    {"Mesen 2", System::Linux, "~/.config/Mesen2/SaveStates ($XDG_CONFIG_HOME/Mesen2/SaveStates where that is set)",
+    {"Snes9x", System::LinuxFlatpak, "beside the game", Snes9xGzip},
+    {"Snes9x", System::Android, "beside the game, in Snes9x EX+ (named Game.0N.frz; its auto-save Game.0A.frz)", Snes9xGzip},
+    {"bsnes (standalone)", System::Windows, "beside the game, or the folder set in Settings > Paths > States", BsnesStandalone},
+    {"bsnes (standalone)", System::MacOS, "beside the game, or the folder set in Settings > Paths > States", BsnesStandalone},
+    {"bsnes (standalone)", System::Linux, "beside the game, or the folder set in Settings > Paths > States", BsnesStandalone},
+    {"bsnes (standalone)", System::LinuxFlatpak, "beside the game, or the folder set in Settings > Paths > States", BsnesStandalone},
+    {"Mesen 2", System::Windows, "Documents\\Mesen2\\SaveStates (portable: the SaveStates folder beside Mesen.exe)", Mesen2States},
+    {"Mesen 2", System::MacOS, "~/Library/Application Support/Mesen2/SaveStates", Mesen2States},
+    {"Mesen 2", System::Linux, "~/.config/Mesen2/SaveStates ($XDG_CONFIG_HOME/Mesen2/SaveStates where that is set)", Mesen2States,
      StateFolder{"Mesen 2", Under::Config, "Mesen2/SaveStates", 3}},
-    {"ZSNES", System::Windows, "beside the game"},
-    {"ZSNES", System::Linux, "~/.zsnes", StateFolder{"ZSNES", Under::Home, ".zsnes", 5}},
+    {"ZSNES", System::Windows, "beside the game", ZsnesStates},
+    {"ZSNES", System::Linux, "~/.zsnes", ZsnesStates, StateFolder{"ZSNES", Under::Home, ".zsnes", 5}},
     // Delta keeps its states inside the app; its own Import replaces one with a file.
-    {"Snes9x", System::IOS, "Delta: its Import on a state replaces that state with this file, picked in Files"},
-    {"RetroArch", System::IOS, "Delta: its Import on a state replaces that state with this file, picked in Files"},
+    {"Snes9x", System::IOS, "Delta: its Import on a state replaces that state with this file, picked in Files", Snes9xStream},
+    {"RetroArch", System::IOS, "Delta: its Import on a state replaces that state with this file, picked in Files", retroArchOnIos},
 }};
 
 std::string_view systemName(System system)
@@ -61,31 +65,63 @@ std::string_view systemName(System system)
 
 std::span<const StatePlace> statePlaces() { return places; }
 
-std::string whereItGoes(std::string_view emulator, std::span<const System> systems)
+Writes writtenAs(const FileKind& kind)
 {
-    // A libretro core's state lives where RetroArch keeps states.
-    const std::string_view keeper = emulator == "bsnes" ? std::string_view("RetroArch") : emulator;
-    std::vector<const StatePlace*> rows;
-    for (const StatePlace& place : places) {
-        if (place.emulator == keeper && std::find(systems.begin(), systems.end(), place.system) != systems.end())
-            rows.push_back(&place);
+    if (kind.holds(Container::Rzip) || kind.holds(Container::RetroArch))
+        return RetroArchStates;
+    if (kind.holds(Container::BsnesArchive) || kind.holds(Container::BsnesQuickState))
+        return BsnesStandalone;
+    switch (kind.family) {
+    case Family::Zsnes: return ZsnesStates;
+    case Family::Snes9x: return kind.holds(Container::Gzip) ? Snes9xGzip : Snes9xStream;
+    case Family::Bsnes: return BsnesStream;
+    case Family::Mesen2: return Mesen2States;
     }
-    // Two rows of the same words (bsnes on every system) say them once.
-    const bool alike =
-        std::all_of(rows.begin(), rows.end(), [&](const StatePlace* p) { return p->words == rows.front()->words; });
-    std::string intro = emulator == "bsnes"                ? "A bsnes core"
-                        : emulator == "bsnes (standalone)" ? "bsnes"
-                                                           : std::string(emulator);
-    intro += " loads it from";
-    if (rows.empty())
-        return intro + " its states folder.";
-    if (rows.size() == 1 || alike)
-        return intro + " " + std::string(rows.front()->words) + ".";
-    std::string text = intro + ":";
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        text += std::string(i == 0 ? " " : "; ") + std::string(systemName(rows[i]->system)) + ", " +
-                std::string(rows[i]->words);
-    return text + ".";
+    return ZsnesStates;
+}
+
+std::string whereItGoes(const FileKind& kind, std::span<const System> systems)
+{
+    const Writes writes = writtenAs(kind);
+    // Every emulator that takes such a file, in the table's order, with its rows there.
+    std::vector<std::pair<std::string_view, std::vector<const StatePlace*>>> takers;
+    for (const StatePlace& place : places) {
+        if (!(place.writes & writes))
+            continue;
+        auto taker = std::find_if(takers.begin(), takers.end(), [&](const auto& t) { return t.first == place.emulator; });
+        if (taker == takers.end())
+            taker = takers.insert(takers.end(), {place.emulator, {}});
+        if (std::find(systems.begin(), systems.end(), place.system) != systems.end())
+            taker->second.push_back(&place);
+    }
+    // Those with a row on the player's systems; none: each says its states folder.
+    if (std::any_of(takers.begin(), takers.end(), [](const auto& t) { return !t.second.empty(); }))
+        std::erase_if(takers, [](const auto& t) { return t.second.empty(); });
+    std::string said;
+    for (const auto& taker : takers) {
+        // Named, not bound: Clang before 16 does not let a lambda capture a structured binding.
+        const std::string_view emulator = taker.first;
+        const std::vector<const StatePlace*>& rows = taker.second;
+        std::string text = emulator == "bsnes (standalone)" ? "bsnes" : std::string(emulator);
+        text += " loads it from";
+        // Two rows of the same words (bsnes on every system) say them once.
+        const bool alike = std::all_of(rows.begin(), rows.end(),
+                                       [&](const StatePlace* p) { return p->words == rows.front()->words; });
+        if (rows.empty()) {
+            text += " its states folder.";
+        } else if (rows.size() == 1 || alike) {
+            text.append(" ").append(rows.front()->words).append(".");
+        } else {
+            text += ":";
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                text.append(i == 0 ? " " : "; ").append(systemName(rows[i]->system)).append(", ").append(rows[i]->words);
+            text += ".";
+        }
+        if (!said.empty())
+            said += ' ';
+        said += text;
+    }
+    return said;
 }
 
 } // namespace velkarn::savestate::formats

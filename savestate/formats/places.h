@@ -12,19 +12,34 @@ namespace velkarn::savestate::formats {
 // The systems a player may keep states on. A Steam Deck is Linux, with RetroArch from Flathub.
 enum class System { Windows, MacOS, Linux, LinuxFlatpak, Android, IOS };
 
+// The kinds of file an emulator writes, as a set: what a player may put in its folder.
+enum Writes : unsigned {
+    ZsnesStates = 1,
+    Snes9xGzip = 2,        // standalone Snes9x and Snes9x EX+
+    Snes9xStream = 4,      // a bare Snes9x stream: the libretro core, Delta
+    BsnesStream = 8,       // a bare bsnes stream: a libretro core
+    RetroArchStates = 16,  // RetroArch's own RASTATE or RZIP around a core's
+    BsnesStandalone = 32,  // bsnes's own archive or quick state
+    Mesen2States = 64,
+};
+// The one a file is.
+[[nodiscard]] Writes writtenAs(const FileKind& kind);
+
 // Where one emulator keeps its states on one system, in words a player follows ("beside the
-// game" where it depends on where the player put it), and, where it is one folder of the
-// user's, that folder for the Load dialog's side bar.
+// game" where it depends on where the player put it), which kinds of file it takes there,
+// and, where it is one folder of the user's, that folder for the Load dialog's side bar.
 struct StatePlace {
     std::string_view emulator; // as emulators() names it; "bsnes (standalone)" for bsnes itself
     System system;
     std::string_view words;
+    unsigned writes;
     std::optional<StateFolder> folder = std::nullopt;
 };
 
 [[nodiscard]] std::span<const StatePlace> statePlaces();
 
-// "RetroArch loads it from ..." for the systems given, each named when there are several.
-[[nodiscard]] std::string whereItGoes(std::string_view emulator, std::span<const System> systems);
+// "RetroArch loads it from ..." for every emulator that writes such a file on the systems
+// given, each system named when there are several.
+[[nodiscard]] std::string whereItGoes(const FileKind& kind, std::span<const System> systems);
 
 } // namespace velkarn::savestate::formats

@@ -426,6 +426,29 @@ def folders_by_platform(page, work):
             check(name in where, f"{platform}: the sentence names {name!r}: {where}")
         others = [n for p, _, ns in PLATFORMS if p != platform for n in ns]
         check(not any(n in where for n in others), f"{platform}: the sentence names another system's folder: {where}")
+    # RetroArch's RZIP around a bare bsnes core stream, as RetroArch wrote before its RASTATE:
+    # RetroArch's folders, never standalone bsnes's (still on Linux here).
+    with open(os.path.join(FIXTURES, "bsnes115_sa1.state"), "rb") as f:
+        stream = f.read()
+    chunk = 131072
+    rzip = b"#RZIPv\x01#" + struct.pack("<IQ", chunk, len(stream))
+    for at in range(0, len(stream), chunk):
+        packed = zlib.compress(stream[at:at + chunk])
+        rzip += struct.pack("<I", len(packed)) + packed
+    wrapped = os.path.join(work, "Wrapped.state")
+    with open(wrapped, "wb") as f:
+        f.write(rzip)
+    folder = os.path.join(work, "downloads-wrapped")
+    os.mkdir(folder)
+    page.downloads_to(folder)
+    page.open(wrapped)
+    wait_for("the wrapped bsnes stream", lambda: page.text("#status") == "Wrapped.state: bsnes (RZIP)")
+    page.retype("Coins", "5")
+    page.element("#save").click()
+    downloaded(folder, "Wrapped.state")
+    where = wait_for("the sentence for the wrapped stream", lambda: page.text("#where"))
+    check("~/.config/retroarch/states" in where and "Settings > Paths > States" not in where,
+          f"the wrapped bsnes stream goes to RetroArch's folder: {where}")
     page.driver.execute_cdp_cmd("Emulation.setUserAgentOverride", {"userAgent": own})
 
 

@@ -1,40 +1,79 @@
 // Where each emulator keeps its states, as the page tells a player after a download: the
 // rows of the player's own system, named when there are several.
 #include "savestate/formats/places.h"
+#include "savestate/openstate.h"
+#include "support/edits.h"
+#include "support/emulatorfiles.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace velkarn::savestate::formats;
+using velkarn::savestate::Bytes;
+using velkarn::savestate::OpenState;
+using namespace velkarn::testing;
 
 TEST(StatePlaces, TheSentenceNamesTheFoldersOfThePlayersSystem)
 {
+    using enum Container;
     struct Case {
-        const char* emulator;
+        FileKind kind;
         std::vector<System> systems;
         const char* says;
     };
     const Case cases[] = {
-        {"RetroArch", {System::Windows},
+        {{Family::Snes9x, {Rzip, RetroArch}}, {System::Windows},
          "RetroArch loads it from the states folder in RetroArch's own folder (beside retroarch.exe)."},
-        {"RetroArch", {System::MacOS},
+        {{Family::Bsnes, {Rzip, RetroArch}}, {System::MacOS},
          "RetroArch loads it from ~/Documents/RetroArch/states (the portable or Steam build: ~/Library/Application "
          "Support/RetroArch/states)."},
-        {"RetroArch", {System::Linux, System::LinuxFlatpak},
+        {{Family::Bsnes, {}}, {System::Linux, System::LinuxFlatpak},
          "RetroArch loads it from: on Linux, ~/.config/retroarch/states ($XDG_CONFIG_HOME/retroarch/states where that "
          "is set); with RetroArch from Flathub or on a Steam Deck, ~/.var/app/org.libretro.RetroArch/config/retroarch/"
          "states (with EmuDeck: ~/Emulation/saves/retroarch/states)."},
-        {"bsnes", {System::Windows}, "A bsnes core loads it from the states folder in RetroArch's own folder (beside "
-                                     "retroarch.exe)."},
-        {"bsnes (standalone)", {System::Windows, System::MacOS, System::Linux},
+        {{Family::Snes9x, {Gzip}}, {System::Windows}, "Snes9x loads it from the Saves folder beside snes9x.exe."},
+        {{Family::Snes9x, {}}, {System::Windows},
+         "RetroArch loads it from the states folder in RetroArch's own folder (beside retroarch.exe)."},
+        {{Family::Bsnes, {BsnesArchive}}, {System::Windows, System::MacOS, System::Linux},
          "bsnes loads it from beside the game, or the folder set in Settings > Paths > States."},
-        {"Snes9x", {System::IOS},
+        {{Family::Snes9x, {}}, {System::IOS},
          "Snes9x loads it from Delta: its Import on a state replaces that state with this file, picked in Files."},
-        {"ZSNES", {System::MacOS}, "ZSNES loads it from its states folder."},
+        {{Family::Zsnes, {}}, {System::MacOS}, "ZSNES loads it from its states folder."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(whereItGoes(c.emulator, c.systems), c.says) << c.emulator;
+        EXPECT_EQ(whereItGoes(c.kind, c.systems), c.says) << c.says;
+}
+
+// What a file is comes from its bytes, as data: RetroArch's RZIP around a bare bsnes core
+// stream (as RetroArch wrote before its RASTATE) goes to RetroArch's folder, not to standalone
+// bsnes's, and a standalone bsnes archive to bsnes's.
+TEST(StatePlaces, AFileIsKnownByWhatItHolds)
+{
+    using enum Container;
+    const Bytes stream = readAll(emulatorFixture("bsnes115_sa1.state"));
+    const OpenState wrapped = OpenState::of("Game.state", rzipOf(stream, 131072));
+    ASSERT_TRUE(wrapped.ok()) << refusalText(wrapped);
+    EXPECT_EQ(wrapped.kind(), "bsnes (RZIP)");
+    EXPECT_EQ(wrapped.fileKind(), (FileKind{Family::Bsnes, {Rzip}}));
+    const System linux[] = {System::Linux};
+    EXPECT_EQ(whereItGoes(wrapped.fileKind(), linux),
+              "RetroArch loads it from ~/.config/retroarch/states ($XDG_CONFIG_HOME/retroarch/states where that is set).");
+    struct Case {
+        const char* fixture;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {"retroarch_bsnes115_sa1.state", {Family::Bsnes, {Rzip, RetroArch}}},
+        {"retroarch_snes9x_sa1_uncompressed.state", {Family::Snes9x, {RetroArch}}},
+        {"snes9x_sa1.000", {Family::Snes9x, {Gzip}}},
+        {"snes9x_sa1.state", {Family::Snes9x, {}}},
+        {"bsnes115_sa1.bsz", {Family::Bsnes, {BsnesArchive}}},
+        {"bsnes115_sa1_slot1.bst", {Family::Bsnes, {BsnesQuickState}}},
+        {"mesen2_sa1.mss", {Family::Mesen2, {Mesen2}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpenState::of(c.fixture, readAll(emulatorFixture(c.fixture))).fileKind(), c.kind) << c.fixture;
 }
 
 // The Load dialog's side bar offers the folders of the user's own on Linux, in this order.

@@ -34,7 +34,7 @@ const layout = core.layout();
 const canWriteFiles = 'showOpenFilePicker' in window;
 
 // The open file: its name, its bytes as last read or written, its handle where the browser
-// gave one, its emulator, kind and the state shown.
+// gave one, its kind and the state shown.
 let current = null;
 
 const form = buildForm(core, layout, (character) => {

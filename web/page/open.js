@@ -35,7 +35,7 @@ export function showState(core, layout, form, current, chosen) {
   return shown(answer, layout, form, current.bytes, current.handle, current.detached);
 }
 
-// Opens the file and shows it; the open file (its name, bytes, handle and emulator), or null
+// Opens the file and shows it; the open file (its name, bytes, handle and kind), or null
 // when the core refused it.
 export async function openFile(core, layout, form, file, handle) {
   performance.mark('velkarn-open-start');
@@ -68,7 +68,7 @@ function shown(answer, layout, form, bytes, handle, detached = false) {
   $('backup').checked = false;
   $('backupBox').hidden = !handle;
   offerStates(answer);
-  const current = { name: answer.name, bytes, handle, emulator: answer.emulator, kind: answer.kind,
+  const current = { name: answer.name, bytes, handle, kind: answer.kind,
                     chosen: answer.chosen, detached };
   $('status').textContent = statusOf(current);
   $('editor').hidden = false;

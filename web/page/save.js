@@ -83,6 +83,6 @@ export async function save(core, form, current) {
   const warning = answer.message ? `${answer.message}\n` : '';
   say(`${warning}${why}Cheated!`, !answer.message);
   $('where').textContent = answer.downloaded
-    ? `"${current.name}" was downloaded with the edit. Put it in place of the original, under the same name: ${core.whereItGoes(current.emulator, systems())}`
+    ? `"${current.name}" was downloaded with the edit. Put it in place of the original, under the same name: ${core.whereItGoes(systems())}`
     : '';
 }

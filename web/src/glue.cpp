@@ -110,18 +110,6 @@ std::optional<std::vector<std::uint8_t>> takeFile(const std::string& name)
     return bytes;
 }
 
-std::string emulatorOf(const std::string& kind)
-{
-    // bsnes's own archive and quick states, not a core's stream in RetroArch's folders.
-    if (kind.starts_with("bsnes ("))
-        return "bsnes (standalone)";
-    for (const auto& emulator : core::formats::emulators()) {
-        if (kind.rfind(emulator.name, 0) == 0)
-            return std::string(emulator.name);
-    }
-    return {};
-}
-
 std::string text(const core::Failure& failure) { return core::describe(failure); }
 
 std::string backupName(const std::string& name) { return core::backupPath(name).filename().string(); }
@@ -204,7 +192,6 @@ val openState(const std::string& givenName, const val& bytes, const std::string&
     if (failure)
         result.set("message", text(*failure));
     result.set("kind", state.kind());
-    result.set("emulator", emulatorOf(state.kind()));
     result.set("busy", state.ok() && state.looksBusy());
     // The states of a file of several, as the chooser lists them.
     val choices = val::array();
@@ -299,9 +286,9 @@ void saveFailed(const std::string& givenName, const val& bytes)
     ::unlink(name.c_str());
 }
 
-// Where the emulator loads a downloaded state from, on the systems named ("windows",
-// "macos", "linux", "android", "ios"; none: every one).
-std::string whereItGoes(const std::string& emulator, const val& systems)
+// Where the emulators that write such a file as the one open load a downloaded state from, on
+// the systems named ("windows", "macos", "linux", "android", "ios"; none: every one).
+std::string whereItGoes(const val& systems)
 {
     using core::formats::System;
     std::vector<System> chosen;
@@ -319,7 +306,10 @@ std::string whereItGoes(const std::string& emulator, const val& systems)
     }
     if (chosen.empty())
         chosen = {System::Windows, System::MacOS, System::Linux, System::LinuxFlatpak, System::Android, System::IOS};
-    return core::formats::whereItGoes(emulator, chosen);
+    auto& open = page();
+    if (!open)
+        return {};
+    return core::formats::whereItGoes(open->session().state().fileKind(), chosen);
 }
 
 // The desktop's sentence for a backup copy that could not be written.
