@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-// The command line's work, without windows: show every field, or set some. Names and
-// values are parsed here, into the typed edit the windows make too.
+// The command line's work, without windows: show every field, or set some. The names of
+// items and states are read here; the fields' texts go to the edit session as a window's
+// do, which parses them and refuses a name it does not know.
 namespace velkarn::commandline::script {
 
 struct Output {

@@ -49,7 +49,8 @@ Result<int> parse(std::string_view text, const SaveField& field)
     const auto outOfRange = [&] {
         return Failure{.kind = Fault::OutOfRange, .field = field, .detail = std::string(number)};
     };
-    // Six digits already exceed every field; stop before the arithmetic could overflow.
+    // Past six digits a number is out of every field's range (the widest takes five); stop
+    // before the arithmetic could overflow.
     if (whole.size() > 6)
         return outOfRange();
 

@@ -5,7 +5,7 @@
 namespace velkarn::toolkit {
 
 // A text box for one field of the file. It knows whether the user typed in it since it
-// last showed the file; what it showed is the window's to remember.
+// last showed the file; what it showed, the edit session remembers for its window.
 class ValueBox : public QLineEdit {
     Q_OBJECT
 public:

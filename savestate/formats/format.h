@@ -55,7 +55,8 @@ struct StateChoice {
 };
 
 // The states as a chooser lists them: newest first; of two saved at once, the later entry
-// first, as the file opens it by default.
+// first. Which one a file opens by default is its container's to say (bsnes's archive passes
+// over Undo and Redo while it holds anything else).
 [[nodiscard]] std::vector<StateChoice> newestFirst(std::vector<StateChoice> states);
 
 struct Decoded {

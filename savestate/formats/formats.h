@@ -7,8 +7,8 @@
 
 namespace velkarn::savestate::formats {
 
-// Every format Velkarn edits, and where each may stand. Adding a format is its own file
-// and one row here.
+// Every format Velkarn edits, and where each may stand. Adding a format is its own file, a
+// row here and rows in the other tables docs/new-format.md lists.
 struct Known {
     const StreamFormat* format;
     bool bare;          // a file of its own
