@@ -78,10 +78,10 @@ struct Submission {
 
 // How a command went, for its front end to tell (report() words it).
 struct Answer {
-    std::optional<Failure> failure; // nothing was written, for this reason
-    std::vector<Drift> drifted;     // nothing was written: the file changed behind the view
-    std::optional<Failure> warning; // written, but the person must hear this
-    std::optional<std::string> focus; // the box to put the person back in
+    std::optional<Failure> failure = {}; // nothing was written, for this reason
+    std::vector<Drift> drifted = {};     // nothing was written: the file changed behind the view
+    std::optional<Failure> warning = {}; // written, but the person must hear this
+    std::optional<std::string> focus = {}; // the box to put the person back in
     bool nothingChanged = false;    // the command held no change: the file was only checked
 
     [[nodiscard]] bool written() const { return !failure && drifted.empty(); }

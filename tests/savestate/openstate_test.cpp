@@ -1,11 +1,14 @@
 #include "savestate/files/fieldfile.h"
 #include "savestate/openstate.h"
+#include "savestate/session.h"
 #include "support/edits.h"
 #include "savestate/files/wholefile.h"
 #include "support/statefile.h"
 #include "support/unprivileged.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -258,6 +261,50 @@ TEST_F(OpenStateTest, TwoViewsOfAFieldEachRestOnWhatTheyShowed)
     // Told, the person's second press writes knowingly.
     ASSERT_TRUE(session.submitChanges(second).written());
     EXPECT_EQ(get(readAll(state), coins), 50);
+}
+
+// A mistyped value is told from what the session last read: the file is not opened again
+// for it (here it is gone since, which the next write will find).
+TEST_F(OpenStateTest, AMistypedValueIsToldWithoutOpeningTheFileAgain)
+{
+    const SaveField window[] = {coins};
+    TestView view(window);
+    const auto session = openSession(state, view);
+    fs::remove(state);
+    view.type(coins, "lots");
+    const Answer answer = session->submitChanges(view);
+    ASSERT_TRUE(answer.failure);
+    EXPECT_EQ(answer.failure->kind, Fault::NotANumber);
+    EXPECT_EQ(answer.focus, "coins");
+}
+
+// One core function words every answer; each front end only says its own word for success.
+TEST(Report, EveryAnswerIsWordedInOnePlace)
+{
+    const SaveField frogCoins = partyField(PartyField::FrogCoins);
+    struct Case {
+        Answer answer;
+        Report::Kind kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Answer{.failure = Failure{.kind = Fault::OutOfRange, .field = frogCoins, .detail = "99999"}},
+         Report::Kind::Refused, "Frog Coins: \"99999\" is out of range. Enter a whole number from -32768 to 32767."},
+        {Answer{.drifted = {{frogCoins, 7}}}, Report::Kind::Stale,
+         "The file changed on disk since it was read: Frog Coins is now 7. Nothing was written. The boxes you did not "
+         "change now show what the file holds; press the button again to write your changes."},
+        {Answer{.warning = Failure{.kind = Fault::FolderNotFlushed, .path = "Game.000", .error = EIO}},
+         Report::Kind::Warned,
+         "The file \"Game.000\" was written, but its folder could not be flushed to disk: Input/output error. Should "
+         "the system stop now, the file may come back as it was."},
+        {Answer{.nothingChanged = true}, Report::Kind::NothingChanged, "Nothing was changed, so nothing was saved."},
+        {Answer{}, Report::Kind::Done, ""},
+    };
+    for (const Case& c : cases) {
+        const Report said = report(c.answer);
+        EXPECT_EQ(said.kind, c.kind) << c.text;
+        EXPECT_EQ(said.text, c.text);
+    }
 }
 
 // Mario at 12 HP of 40.

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+// GCC 12 takes the tables of kinds below (vectors inside an array's aggregates) for
+// uninitialized; they are not, and Clang agrees.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace {
 
 using namespace velkarn::savestate::formats;
@@ -28,18 +34,18 @@ TEST(StatePlaces, TheSentenceNamesTheFoldersOfThePlayersSystem)
         {{Family::Bsnes, {Rzip, RetroArch}}, {System::MacOS},
          "RetroArch loads it from ~/Documents/RetroArch/states (the portable or Steam build: ~/Library/Application "
          "Support/RetroArch/states)."},
-        {{Family::Bsnes, {}}, {System::Linux, System::LinuxFlatpak},
+        {{Family::Bsnes}, {System::Linux, System::LinuxFlatpak},
          "RetroArch loads it from: on Linux, ~/.config/retroarch/states ($XDG_CONFIG_HOME/retroarch/states where that "
          "is set); with RetroArch from Flathub or on a Steam Deck, ~/.var/app/org.libretro.RetroArch/config/retroarch/"
          "states (with EmuDeck: ~/Emulation/saves/retroarch/states)."},
         {{Family::Snes9x, {Gzip}}, {System::Windows}, "Snes9x loads it from the Saves folder beside snes9x.exe."},
-        {{Family::Snes9x, {}}, {System::Windows},
+        {{Family::Snes9x}, {System::Windows},
          "RetroArch loads it from the states folder in RetroArch's own folder (beside retroarch.exe)."},
         {{Family::Bsnes, {BsnesArchive}}, {System::Windows, System::MacOS, System::Linux},
          "bsnes loads it from beside the game, or the folder set in Settings > Paths > States."},
-        {{Family::Snes9x, {}}, {System::IOS},
+        {{Family::Snes9x}, {System::IOS},
          "Snes9x loads it from Delta: its Import on a state replaces that state with this file, picked in Files."},
-        {{Family::Zsnes, {}}, {System::MacOS}, "ZSNES loads it from its states folder."},
+        {{Family::Zsnes}, {System::MacOS}, "ZSNES loads it from its states folder."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(whereItGoes(c.kind, c.systems), c.says) << c.says;
@@ -67,7 +73,7 @@ TEST(StatePlaces, AFileIsKnownByWhatItHolds)
         {"retroarch_bsnes115_sa1.state", {Family::Bsnes, {Rzip, RetroArch}}},
         {"retroarch_snes9x_sa1_uncompressed.state", {Family::Snes9x, {RetroArch}}},
         {"snes9x_sa1.000", {Family::Snes9x, {Gzip}}},
-        {"snes9x_sa1.state", {Family::Snes9x, {}}},
+        {"snes9x_sa1.state", {Family::Snes9x}},
         {"bsnes115_sa1.bsz", {Family::Bsnes, {BsnesArchive}}},
         {"bsnes115_sa1_slot1.bst", {Family::Bsnes, {BsnesQuickState}}},
         {"mesen2_sa1.mss", {Family::Mesen2, {Mesen2}}},
