@@ -28,7 +28,7 @@ struct StreamFormat {
 // What a file is, as data: the family of the stream that holds the game's memory, and each
 // container around it, outermost first (RetroArch's RZIP, then its RASTATE, around a bsnes
 // core's stream).
-enum class Family { Zsnes, Snes9x, Bsnes, Mesen2 };
+enum class Family { Zsnes, Snes9x, Bsnes, Mesen2, Ares };
 enum class Container { Gzip, Rzip, RetroArch, BsnesArchive, BsnesQuickState, Mesen2 };
 struct FileKind {
     Family family = Family::Zsnes;

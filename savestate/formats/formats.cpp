@@ -1,5 +1,6 @@
 #include "savestate/formats/formats.h"
 
+#include "savestate/formats/ares.h"
 #include "savestate/formats/bsnes.h"
 #include "savestate/formats/bst.h"
 #include "savestate/formats/bsz.h"
@@ -16,25 +17,29 @@ namespace velkarn::savestate::formats {
 
 namespace {
 
-// Tried in this order on the first bytes. ZSNES never compresses its states.
-const std::array<Known, 4> known{{
+// Tried in this order on the first bytes. ZSNES never compresses its states; ares, whose
+// states start like bsnes's, neither, and it comes before bsnes.
+const std::array<Known, 5> known{{
     {&zsnes, true, false, false},
     {&retroArch, true, true, false},
     {&snes9x, true, true, true},
+    {&ares, true, false, false},
     {&bsnes, true, true, true},
 }};
 
 const std::array<const ContainerFormat*, 5> packers{&gzip, &rzip, &mesen2, &bsnesArchive, &quickState};
 
 // In the order messages list them.
-const std::array<Emulator, 5> families{{
+const std::array<Emulator, 6> families{{
     {"ZSNES", "ZSNes SaveState Files (*.zst)|*.zs*", ".zst .zs1 .zs2 .zs3 .zs4 .zs5 .zs6 .zs7 .zs8 .zs9"},
-    {"Snes9x", "Snes9x States (*.000-*.009, *.frz)|*.00?;*.frz",
-     ".000 .001 .002 .003 .004 .005 .006 .007 .008 .009 .frz"},
+    {"Snes9x", "Snes9x States (*.000-*.009, *.frz, *.s96)|*.00?;*.frz;*.s96",
+     ".000 .001 .002 .003 .004 .005 .006 .007 .008 .009 .frz .s96"},
     {"RetroArch", "RetroArch States (*.state, *.state1-*.state9)|*.state;*.state?;*.state.auto",
      ".state .state1 .state2 .state3 .state4 .state5 .state6 .state7 .state8 .state9 .auto"},
     {"bsnes", "bsnes States (*.bsz, *.bst)|*.bsz;*.bst", ".bsz .bst"},
     {"Mesen 2", "Mesen States (*.mss)|*.mss", ".mss"},
+    {"ares", "ares States (*.bs1-*.bs9)|*.bs1;*.bs2;*.bs3;*.bs4;*.bs5;*.bs6;*.bs7;*.bs8;*.bs9",
+     ".bs1 .bs2 .bs3 .bs4 .bs5 .bs6 .bs7 .bs8 .bs9"},
 }};
 
 } // namespace
@@ -52,6 +57,8 @@ std::optional<Family> familyOf(const StreamFormat& format)
         return Family::Snes9x;
     if (&format == &bsnes)
         return Family::Bsnes;
+    if (&format == &ares)
+        return Family::Ares;
     if (&format == &mesen2Body)
         return Family::Mesen2;
     return std::nullopt;

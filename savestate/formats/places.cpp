@@ -10,13 +10,15 @@ namespace {
 
 using Under = StateFolder::Under;
 
-// RetroArch takes its own states and its cores' bare ones; on iOS, Delta's Import stands in.
+constexpr std::string_view aresPlace = "beside the game, or Super Famicom in the Saves folder set in ares (Settings > "
+                                       "Paths > Saves), named Game.bs1 to Game.bs9";
+
+// RetroArch takes its own states and its cores' bare ones.
 constexpr unsigned retroArch = RetroArchStates | Snes9xStream | BsnesStream;
-constexpr unsigned retroArchOnIos = RetroArchStates | BsnesStream;
 
 // Read from each emulator's own sources (RetroArch's platform drivers, Snes9x's ports and
 // Snes9x EX+, bsnes's paths, Mesen 2's ConfigManager, ZSNES 1.51, EmuDeck's scripts).
-const std::array<StatePlace, 21> places{{
+const std::array<StatePlace, 27> places{{
     {"RetroArch", System::Windows, "the states folder in RetroArch's own folder (beside retroarch.exe)", retroArch},
     {"RetroArch", System::MacOS,
      "~/Documents/RetroArch/states (the portable or Steam build: ~/Library/Application Support/RetroArch/states)", retroArch},
@@ -41,11 +43,25 @@ const std::array<StatePlace, 21> places{{
     {"Mesen 2", System::MacOS, "~/Library/Application Support/Mesen2/SaveStates", Mesen2States},
     {"Mesen 2", System::Linux, "~/.config/Mesen2/SaveStates ($XDG_CONFIG_HOME/Mesen2/SaveStates where that is set)", Mesen2States,
      StateFolder{"Mesen 2", Under::Config, "Mesen2/SaveStates", 3}},
+    {"ares", System::Windows, aresPlace, AresStates},
+    {"ares", System::MacOS, aresPlace, AresStates},
+    {"ares", System::Linux, aresPlace, AresStates},
+    {"Snes9x EX", System::Android, "beside the game, or the saves folder set in the app (named Game.0N.s96)", Snes9xGzip},
+    {"Lemuroid", System::Android, "Android/data/com.swordfish.lemuroid/files/states/snes9x (Game.state, .slot1 to .slot4)",
+     Snes9xGzip},
+    {"OpenEmu", System::MacOS,
+     "~/Library/Application Support/OpenEmu/Save States/Super Nintendo (SNES)/GAME/NAME.oesavestate: put it in place "
+     "of the State file inside it (Show Package Contents)",
+     Snes9xStream},
     {"ZSNES", System::Windows, "beside the game", ZsnesStates},
     {"ZSNES", System::Linux, "~/.zsnes", ZsnesStates, StateFolder{"ZSNES", Under::Home, ".zsnes", 5}},
-    // Delta keeps its states inside the app; its own Import replaces one with a file.
-    {"Snes9x", System::IOS, "Delta: its Import on a state replaces that state with this file, picked in Files", Snes9xStream},
-    {"RetroArch", System::IOS, "Delta: its Import on a state replaces that state with this file, picked in Files", retroArchOnIos},
+    // Delta keeps its states inside the app; its own Export gives one as a file, its Import
+    // replaces one with a file. RetroArch on iOS keeps its own folder, open to the Files app.
+    {"Delta", System::IOS,
+     "inside the app: its Import on a state replaces that state with this file, picked in Files (its Export gives "
+     "the state as a file)",
+     Snes9xStream},
+    {"RetroArch", System::IOS, "its states folder in Files (On My iPhone > RetroArch > states)", retroArch},
 }};
 
 std::string_view systemName(System system)
@@ -76,6 +92,7 @@ Writes writtenAs(const FileKind& kind)
     case Family::Snes9x: return kind.holds(Container::Gzip) ? Snes9xGzip : Snes9xStream;
     case Family::Bsnes: return BsnesStream;
     case Family::Mesen2: return Mesen2States;
+    case Family::Ares: return AresStates;
     }
     return ZsnesStates;
 }

@@ -21,6 +21,7 @@ enum Writes : unsigned {
     RetroArchStates = 16,  // RetroArch's own RASTATE or RZIP around a core's
     BsnesStandalone = 32,  // bsnes's own archive or quick state
     Mesen2States = 64,
+    AresStates = 128,
 };
 // The one a file is.
 [[nodiscard]] Writes writtenAs(const FileKind& kind);

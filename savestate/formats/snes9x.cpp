@@ -8,11 +8,17 @@ namespace velkarn::savestate::formats {
 
 namespace {
 
+// Snes9x since 1.5x; Snes9x 1.43, which the Android app Snes9x EX still writes, named its
+// streams so. Both are named blocks, found by name.
 constexpr std::string_view magic = "#!s9xsnp:";
+constexpr std::string_view olderMagic = "#!snes9x:";
 constexpr std::int64_t streamHeaderSize = 14; // the magic, four digits of version, a newline
 constexpr std::int64_t blockHeaderSize = 11;
 
-bool recognises(const ByteSource& stream, Span within) { return startsWithMagic(stream, within, magic); }
+bool recognises(const ByteSource& stream, Span within)
+{
+    return startsWithMagic(stream, within, magic) || startsWithMagic(stream, within, olderMagic);
+}
 
 struct Block {
     std::string name;

@@ -61,6 +61,9 @@ execute_process(COMMAND printf "BST1F\xd7\x04\x00115.1" OUTPUT_FILE ${PREFIX}/pr
 execute_process(COMMAND printf "BST1F\xd7\x04\x00115.1" OUTPUT_FILE ${PREFIX}/probe/bsnes-slot.000)
 execute_process(COMMAND printf "\x00\x00\x22\x5a\xf3\x10\x02\x00\x9f\x05\x00\x00" OUTPUT_FILE ${PREFIX}/probe/Quick-Slot-1.bst)
 execute_process(COMMAND printf "PK\x03\x04\x14\x00\x00\x00\x00\x00\xa3\x60\x8d\x5b\x00\x00\x00\x00\xae\x16\x02\x00\xae\x16\x02\x00\x10\x00\x00\x00Quick/Slot 1.bst" OUTPUT_FILE ${PREFIX}/probe/Game.bsz)
+execute_process(COMMAND printf "BST1\x01125\x00\x00\x00" OUTPUT_FILE ${PREFIX}/probe/Game.bs1)
+execute_process(COMMAND printf "BST1\x01v146\x00\x00\x00" OUTPUT_FILE ${PREFIX}/probe/ares-slot.state)
+execute_process(COMMAND printf "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" OUTPUT_FILE ${PREFIX}/probe/Game.01.s96)
 file(WRITE ${PREFIX}/probe/zsnes-slot.000 "ZSNES Save State File V143")
 file(WRITE ${PREFIX}/probe/zsnes-slot "ZSNES Save State File V143")
 execute_process(COMMAND printf "#!s9xsnp:0012\nNAM:000008:" OUTPUT_FILE ${PREFIX}/probe/snes9x-slot.state)
@@ -75,7 +78,9 @@ foreach(pair "slot.zst=application/x-zsnes-savestate" "slot.zs3=application/x-zs
         "retroarch-slot.000=application/x-retroarch-savestate" "retroarch-slot=application/x-retroarch-savestate"
         "Game.mss=application/x-mesen-savestate" "mesen-slot.state=application/x-mesen-savestate"
         "bsnes-slot.state=application/x-bsnes-savestate" "bsnes-slot.000=application/x-bsnes-savestate"
-        "Quick-Slot-1.bst=application/x-bsnes-savestate" "Game.bsz=application/x-bsnes-state-archive")
+        "Quick-Slot-1.bst=application/x-bsnes-savestate" "Game.bsz=application/x-bsnes-state-archive"
+        "Game.bs1=application/x-ares-savestate" "ares-slot.state=application/x-ares-savestate"
+        "Game.01.s96=application/x-snes9x-savestate")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 type)

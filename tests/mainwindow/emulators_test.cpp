@@ -86,6 +86,7 @@ const Fixture fixtures[] = {
     {"retroarch_bsnes115_sa1_uncompressed.state", "255", {}},
     {"retroarch_bsnes_balanced_sa1.state", "-16255", {}},
     {"mesen2_sa1.mss", "-32516", {"131", "165", "178", "249"}},
+    {"ares126_sa1.bs1", "-256", {}},
 };
 
 TEST_F(EmulatorWindows, EveryKindShowsTheStoredValuesAndTakesAnEdit)

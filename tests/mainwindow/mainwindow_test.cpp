@@ -272,9 +272,10 @@ TEST_F(Form1Test, LoadPicksAFileAndCancelReReadsTheCurrentOne)
     ASSERT_EQ(prompt.requests.size(), 1u);
     EXPECT_EQ(prompt.requests[0].nameFilters,
               (QStringList{"ZSNes SaveState Files (*.zst) (*.zs*)", "All Files (*.*) (*)",
-                           "Snes9x States (*.000-*.009, *.frz) (*.00? *.frz)",
+                           "Snes9x States (*.000-*.009, *.frz, *.s96) (*.00? *.frz *.s96)",
                            "RetroArch States (*.state, *.state1-*.state9) (*.state *.state? *.state.auto)",
-                           "bsnes States (*.bsz, *.bst) (*.bsz *.bst)", "Mesen States (*.mss) (*.mss)"}));
+                           "bsnes States (*.bsz, *.bst) (*.bsz *.bst)", "Mesen States (*.mss) (*.mss)",
+                           "ares States (*.bs1-*.bs9) (*.bs1 *.bs2 *.bs3 *.bs4 *.bs5 *.bs6 *.bs7 *.bs8 *.bs9)"}));
     EXPECT_EQ(prompt.requests[0].selectedFilter, "ZSNes SaveState Files (*.zst) (*.zs*)");
 
     put(original, coins, 5);

@@ -131,6 +131,39 @@ TEST_F(EmulatorStates, UnmeasuredLayoutsAndOtherFilesAreRefusedUntouched)
          Fault::OtherEmulator,
          "is a RetroArch state of a core Velkarn does not know (its state starts with \"XST1\"): it edits RetroArch "
          "states of a Snes9x or bsnes core."},
+        // ares: its own states, never called bsnes's.
+        {"ares of another version", "Game.bs1",
+         [] {
+             Bytes b = fixture("ares148_sa1.bs1");
+             std::copy_n("v150", 4, b.begin() + 5);
+             return b;
+         },
+         Fault::UnknownLayout,
+         "is an ares state of version \"v150\": Velkarn knows the states of ares v126 (version 125) and v148 (version "
+         "v146), and not where this one keeps the game's memory."},
+        {"ares of a PPU not measured", "Game.bs1",
+         [] {
+             Bytes b = fixture("ares148_sa1.bs1");
+             b[0x215] = 2;
+             return b;
+         },
+         Fault::UnknownLayout, "is an ares v148 state of a PPU Velkarn does not know (2)"},
+        {"ares of a length not measured", "Game.bs1",
+         [] {
+             Bytes b = fixture("ares126_sa1.bs1");
+             b.push_back(0);
+             return b;
+         },
+         Fault::UnknownLayout,
+         "is an ares v126 state of 300984 bytes, a length Velkarn has not measured for the game's cartridge: it may be "
+         "cut short or another game's state, and Velkarn does not guess where it keeps the game's memory."},
+        {"ares cut short", "Game.bs1",
+         [] {
+             Bytes b = fixture("ares148_sa1.bs1");
+             b.resize(b.size() - 100);
+             return b;
+         },
+         Fault::UnknownLayout, "is an ares v148 state of 300888 bytes, a length Velkarn has not measured"},
         {"bsnes archive of states claiming 16 MiB each", "Game.bsz", [] { return hostileArchive(Hostile::HugeClaims); },
          Fault::UnknownLayout,
          "is a bsnes archive whose state \"Managed/Hoard 1.bst\" unpacks to 16777000 bytes, a length Velkarn has not "

@@ -44,7 +44,16 @@ TEST(StatePlaces, TheSentenceNamesTheFoldersOfThePlayersSystem)
         {{Family::Bsnes, {BsnesArchive}}, {System::Windows, System::MacOS, System::Linux},
          "bsnes loads it from beside the game, or the folder set in Settings > Paths > States."},
         {{Family::Snes9x}, {System::IOS},
-         "Snes9x loads it from Delta: its Import on a state replaces that state with this file, picked in Files."},
+         "RetroArch loads it from its states folder in Files (On My iPhone > RetroArch > states). Delta loads it from "
+         "inside the app: its Import on a state replaces that state with this file, picked in Files (its Export gives "
+         "the state as a file)."},
+        {{Family::Ares}, {System::Linux},
+         "ares loads it from beside the game, or Super Famicom in the Saves folder set in ares (Settings > Paths > "
+         "Saves), named Game.bs1 to Game.bs9."},
+        {{Family::Snes9x, {Gzip}}, {System::Android},
+         "Snes9x loads it from beside the game, in Snes9x EX+ (named Game.0N.frz; its auto-save Game.0A.frz). Snes9x EX "
+         "loads it from beside the game, or the saves folder set in the app (named Game.0N.s96). Lemuroid loads it from "
+         "Android/data/com.swordfish.lemuroid/files/states/snes9x (Game.state, .slot1 to .slot4)."},
         {{Family::Zsnes}, {System::MacOS}, "ZSNES loads it from its states folder."},
     };
     for (const Case& c : cases)

@@ -85,6 +85,27 @@ inline const Format emulatorStates[] = {
      {0x284, 0x20000}, {0x456B1, 0x8000}, 129675, 296842, savestate::Fault::Damaged, nullptr, -13056},
     {"BsnesQuickState", "bsnes115_sa1_slot1.bst", "bsnes (.bst)", Wrapping::BsnesQuickState, {0x284, 0x20000},
      {0x456B3, 0x8000}, 129675, 296844, savestate::Fault::Damaged, nullptr, -3061},
+    // Older Snes9x generations, found by their blocks' names: 1.43 in Snes9x EX (gzip; its
+    // struct blocks as long as the build's structs, 64-bit and 32-bit ARM), 1.55 as Delta keeps
+    // it, 1.62.3 as OpenEmu keeps it (both bare), and Lemuroid's gzip around the core's stream.
+    {"Snes9x143", "snes9x143_sa1.000", "Snes9x (gzip)", Wrapping::Gzip, {0x010C78, 0x20000}, {0x030C83, 0x8000},
+     197759, 212316, savestate::Fault::Damaged, "snes9x143_sa1.000", 21845},
+    {"Snes9x143Arm32", "snes9x143_arm32_sa1.000", "Snes9x (gzip)", Wrapping::Gzip, {0x010C4C, 0x20000},
+     {0x030C57, 0x8000}, 197715, 212272, savestate::Fault::Damaged, "snes9x143_sa1.000", 21845},
+    {"Snes9x155Delta", "snes9x155_sa1.frz", "Snes9x", Wrapping::None, {0x010BAF, 0x20000}, {0x030BBA, 0x8000}, 197558,
+     212115, savestate::Fault::Damaged, "snes9x155_sa1.frz", 21845},
+    {"Snes9x1623OpenEmu", "snes9x1623_sa1.frz", "Snes9x", Wrapping::None, {0x010BB2, 0x20000}, {0x030BBD, 0x8000},
+     197561, 212118, savestate::Fault::Damaged, "snes9x1623_sa1.frz", 21845},
+    {"Lemuroid", "lemuroid_snes9x_sa1.state", "Snes9x (gzip)", Wrapping::Gzip, {0x010B97, 0x20000}, {0x030BA2, 0x8000},
+     197534, 212091, savestate::Fault::Damaged, "snes9x_sa1.state", 21845},
+    // ares: work RAM at 0x28B (v126) or 0x28C (v148), BW-RAM 32,915 bytes before the end; no
+    // length field, so a state cut short is one of a length never measured.
+    {"Ares126", "ares126_sa1.bs1", "ares", Wrapping::None, {0x28B, 0x20000}, {0x41724, 0x8000}, 129682, 280573,
+     savestate::Fault::UnknownLayout, "ares126_sa1.bs1", -256},
+    {"Ares148", "ares148_sa1.bs1", "ares", Wrapping::None, {0x28C, 0x20000}, {0x41729, 0x8000}, 129683, 280578,
+     savestate::Fault::UnknownLayout, "ares148_sa1.bs1", -16066},
+    {"Ares148PixelAccuracy", "ares148_pixelaccuracy_sa1.bs1", "ares", Wrapping::None, {0x28C, 0x20000},
+     {0x42C49, 0x8000}, 129683, 285986, savestate::Fault::UnknownLayout, nullptr, -25444},
     // Mesen 2: the entries' values in the unpacked body.
     {"Mesen2", "mesen2_sa1.mss", "Mesen 2", Wrapping::Mesen, {580, 0x20000}, {244568, 0x8000}, 129611, 257073,
      savestate::Fault::Damaged, "mesen2_sa1.mss", -32516},
