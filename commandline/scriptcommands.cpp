@@ -1,5 +1,6 @@
 #include "scriptcommands.h"
 
+#include "savestate/files/bundle.h"
 #include "savestate/game/keys.h"
 #include "savestate/game/names.h"
 #include "savestate/game/party.h"
@@ -180,7 +181,8 @@ std::string stateNamed(std::string_view slot)
 
 Output show(const std::filesystem::path& path, bool json, std::string_view slot)
 {
-    const core::OpenState state = core::OpenState::open(path, slot.empty() ? std::string() : stateNamed(slot));
+    const core::OpenState state =
+        core::OpenState::open(core::stateFileOf(path), slot.empty() ? std::string() : stateNamed(slot));
     if (auto fits = state.holdsAll(shownFields()); !fits)
         return failed(fits.failure());
     const inv::Contents contents = state.contents().value();

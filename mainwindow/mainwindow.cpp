@@ -11,6 +11,7 @@
 #include "presentation/aboutwindow.h"
 #include "presentation/gradient.h"
 #include "presentation/readablelabels.h"
+#include "savestate/files/bundle.h"
 #include "savestate/formats/formats.h"
 #include "savestate/game/party.h"
 #include "toolkit/font.h"
@@ -67,6 +68,13 @@ constexpr std::array<TotalRow, 3> totalRows{{
 }};
 
 QString textOf(std::string_view text) { return toolkit::fromCore(text); }
+
+// The file a path names for every command: an OpenEmu bundle's State, so the path box, the
+// remembered file and Open Recent name the file Velkarn writes.
+QString stateFileOf(const QString& path)
+{
+    return path.isEmpty() ? path : toolkit::pathText(savestate::stateFileOf(toolkit::localPath(path)));
+}
 
 QString labelOf(PartyField field)
 {
@@ -300,9 +308,9 @@ void MainWindow::showStartFile()
     // A file named on the command line wins over the remembered one, so Save can never
     // reach a file the user did not name.
     const bool named = !commandLineFile_.isEmpty();
-    const QString path = named ? commandLineFile_ : record_.read();
+    const QString path = named ? stateFileOf(commandLineFile_) : record_.read();
     if (named)
-        recent_->add(commandLineFile_);
+        recent_->add(path);
     const auto fault = showFile(path);
     updateRestoreAction();
     presentation::gradient::paintGradient(*canvas_, presentation::mainColours);
@@ -334,8 +342,9 @@ void MainWindow::describeCurrentFile(const std::optional<savestate::Failure>& fa
     setAccessibleDescription(path.isEmpty() ? tip : QStringLiteral("Editing ") + tip);
 }
 
-void MainWindow::makeCurrent(const QString& path)
+void MainWindow::makeCurrent(const QString& given)
 {
+    const QString path = stateFileOf(given);
     recent_->add(path);
     const auto fault = showFile(path);
     updateRestoreAction();

@@ -1,5 +1,6 @@
 #include "savestate/session.h"
 
+#include "savestate/files/bundle.h"
 #include "savestate/textform.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ Report report(const Answer& answer, const Naming& naming)
 }
 
 EditSession::EditSession(std::filesystem::path path, std::string chosen)
-    : path_(std::move(path)), chosen_(std::move(chosen))
+    : path_(stateFileOf(path)), chosen_(std::move(chosen))
 {
 }
 
@@ -76,6 +77,7 @@ void EditSession::detach(SessionView& view) { std::erase(views_, &view); }
 
 std::optional<Failure> EditSession::load(std::filesystem::path path, std::string chosen, SessionView* asking)
 {
+    path = stateFileOf(path);
     const bool keeping = chosen.empty() && path == path_ && !chosen_.empty();
     if (keeping)
         chosen = chosen_;

@@ -132,6 +132,7 @@ public:
     // no state chosen, the file already open keeps the state chosen in it while it holds one
     // of that name (Load cancelled, Open Recent, a drop); any other file opens its default.
     std::optional<Failure> load(std::filesystem::path path, std::string chosen, SessionView* asking = nullptr);
+    // An OpenEmu bundle (a folder holding State) stands for its State, in load() as here.
     // A view opens on the file: read once; it shows the file, the others catch up.
     std::optional<Failure> reopen(SessionView& opening);
     // Back from another program: read once; every view catches up, keeping what was typed

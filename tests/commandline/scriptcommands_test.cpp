@@ -327,4 +327,31 @@ TEST_F(Script, HostileArchivesAreAnsweredCheaply)
     }
 }
 
+// OpenEmu keeps a state as a folder holding State: the command line reads and writes through
+// it, the backup goes beside State, and OpenEmu's own files stay as they were.
+TEST_F(Script, AnOpenEmuBundleIsEditedThroughItsState)
+{
+    const fs::path bundle = folder.path() / "Game-2026.oesavestate";
+    fs::create_directory(bundle);
+    fs::copy_file(emulatorFixture("snes9x1623_sa1.frz"), bundle / "State");
+    writeAll(bundle / "Info.plist", Bytes{'<', 'p', '/', '>'});
+    writeAll(bundle / "ScreenShot", Bytes(64, 0x89));
+    const Bytes before = readAll(bundle / "State");
+
+    EXPECT_EQ(nlohmann::json::parse(script::show(bundle, true).out)["coins"], -21026);
+    EXPECT_EQ(script::set(bundle, {{"coins", "873"}}, true).code, 0);
+    EXPECT_EQ(changedPositions(before, readAll(bundle / "State")), (std::vector<std::int64_t>{0x010BB2 + 0x1F8AF + 1,
+                                                                                             0x010BB2 + 0x1F8B0 + 1}));
+    EXPECT_EQ(readAll(bundle / "State.bak"), before);
+    EXPECT_EQ(folderNames(bundle), (std::vector<std::string>{"Info.plist", "ScreenShot", "State", "State.bak"}));
+    EXPECT_EQ(readAll(bundle / "Info.plist"), (Bytes{'<', 'p', '/', '>'}));
+    EXPECT_EQ(readAll(bundle / "ScreenShot"), Bytes(64, 0x89));
+
+    const fs::path empty = folder.path() / "Empty.oesavestate";
+    fs::create_directory(empty);
+    const script::Output refused = script::show(empty, false);
+    EXPECT_EQ(refused.code, 3);
+    EXPECT_EQ(refused.err, inQuotes(empty.string()) + " is a folder, not a state file.\n");
+}
+
 } // namespace

@@ -333,7 +333,7 @@ const done = arguments[arguments.length - 1];
 (async () => {
   const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
   const root = await navigator.storage.getDirectory();
-  for await (const name of root.keys()) await root.removeEntry(name);
+  for await (const name of root.keys()) await root.removeEntry(name, { recursive: true });
   const put = async (name) => {
     const file = await root.getFileHandle(name, { create: true });
     const w = await file.createWritable(); await w.write(bytes); await w.close();
@@ -356,6 +356,62 @@ const done = arguments[arguments.length - 1];
   done(btoa(binary));
 })().catch((e) => done('error: ' + e));
 """
+
+
+# OpenEmu's bundle in the origin-private file system, handed to the page as a folder: its
+# State opens, and Save writes it in place, OpenEmu's own files untouched.
+BUNDLE = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+  const root = await navigator.storage.getDirectory();
+  for await (const name of root.keys()) await root.removeEntry(name, { recursive: true });
+  const bundle = await root.getDirectoryHandle('Game.oesavestate', { create: true });
+  const put = async (name, data) => {
+    const file = await bundle.getFileHandle(name, { create: true });
+    const w = await file.createWritable(); await w.write(data); await w.close();
+  };
+  await put('State', bytes);
+  await put('Info.plist', new TextEncoder().encode('<plist/>'));
+  await window.velkarnConsumer({ files: [bundle] });
+  done({ status: document.getElementById('status').textContent });
+})().catch((e) => done({ error: String(e) }));
+"""
+
+READ_BUNDLE = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  const bundle = await (await navigator.storage.getDirectory()).getDirectoryHandle('Game.oesavestate');
+  const files = {};
+  for await (const [name, handle] of bundle.entries()) {
+    const data = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+    let binary = '';
+    for (let at = 0; at < data.length; at += 8192) binary += String.fromCharCode(...data.subarray(at, at + 8192));
+    files[name] = btoa(binary);
+  }
+  done(files);
+})().catch((e) => done({ error: String(e) }));
+"""
+
+
+def openemu_bundle(page):
+    """A folder holding State (OpenEmu's bundle) handed to the page opens its State; Save
+    writes exactly Coins into it, and the bundle's other file stays."""
+    with open(os.path.join(FIXTURES, "snes9x1623_sa1.frz"), "rb") as f:
+        original = f.read()
+    result = page.driver.execute_async_script(BUNDLE, base64.b64encode(original).decode())
+    check("error" not in result, f"bundle: {result.get('error')}")
+    check(result["status"] == "State: Snes9x", f"bundle: its State opens: {result['status']}")
+    page.retype("Coins", "873")
+    check(saved(page, "the bundle's Save") == "Cheated!", f"bundle: {page.text('#message')}")
+    files = page.driver.execute_async_script(READ_BUNDLE)
+    check("error" not in files, f"bundle: {files.get('error')}")
+    expected = bytearray(original)
+    at = 0x010BB2 + 0x1F8AF
+    expected[at:at + 2] = (873).to_bytes(2, "little")
+    check(base64.b64decode(files["State"]) == bytes(expected), "bundle: State holds exactly the new Coins")
+    check(base64.b64decode(files["Info.plist"]) == b"<plist/>", "bundle: Info.plist is as it was")
+    check(sorted(files) == ["Info.plist", "State"], f"bundle: nothing else was written: {sorted(files)}")
 
 
 def launched(page, work):
@@ -450,6 +506,28 @@ def folders_by_platform(page, work):
     where = wait_for("the sentence for the wrapped stream", lambda: page.text("#where"))
     check("~/.config/retroarch/states" in where and "Settings > Paths > States" not in where,
           f"the wrapped bsnes stream goes to RetroArch's folder: {where}")
+    # OpenEmu's State, downloaded on a Mac (where Chrome will not write under ~/Library): the
+    # sentence says it goes back inside the bundle.
+    mac = next(p for p in PLATFORMS if p[0] == "macOS")
+    page.driver.execute_cdp_cmd("Emulation.setUserAgentOverride", {
+        "userAgent": mac[1], "platform": "macOS",
+        "userAgentMetadata": {"platform": "macOS", "platformVersion": "1", "architecture": "x86", "model": "",
+                              "mobile": False, "brands": [{"brand": "Chromium", "version": "156"}]}})
+    bundle = os.path.join(work, "Game.oesavestate")
+    os.mkdir(bundle)
+    shutil.copyfile(os.path.join(FIXTURES, "snes9x1623_sa1.frz"), os.path.join(bundle, "State"))
+    folder = os.path.join(work, "downloads-openemu")
+    os.mkdir(folder)
+    page.downloads_to(folder)
+    page.open(os.path.join(bundle, "State"))
+    wait_for("OpenEmu's State", lambda: page.text("#status") == "State: Snes9x")
+    page.retype("Coins", "5")
+    page.element("#save").click()
+    downloaded(folder, "State")
+    where = wait_for("the sentence for OpenEmu's State", lambda: page.text("#where"))
+    check("OpenEmu loads it from ~/Library/Application Support/OpenEmu/Save States/Super Nintendo (SNES)/GAME/"
+          "NAME.oesavestate: put it in place of the State file inside it (Show Package Contents)." in where,
+          f"OpenEmu's State goes back inside its bundle: {where}")
     page.driver.execute_cdp_cmd("Emulation.setUserAgentOverride", {"userAgent": own})
 
 
@@ -595,7 +673,7 @@ const done = arguments[arguments.length - 1];
   const core = await (await import('./core.js')).default();
   const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
   const root = await navigator.storage.getDirectory();
-  for await (const name of root.keys()) await root.removeEntry(name);
+  for await (const name of root.keys()) await root.removeEntry(name, { recursive: true });
   const file = await root.getFileHandle('Game.zst', { create: true });
   const put = async (handle, data) => { const w = await handle.createWritable(); await w.write(data); await w.close(); };
   const read = async (handle) => new Uint8Array(await (await handle.getFile()).arrayBuffer());
@@ -674,7 +752,7 @@ const done = arguments[arguments.length - 1];
   const [data, name, folderGiven, refusing] = [arguments[0], arguments[1], arguments[2], arguments[3]];
   const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
   const root = await navigator.storage.getDirectory();
-  for await (const entry of root.keys()) await root.removeEntry(entry);
+  for await (const entry of root.keys()) await root.removeEntry(entry, { recursive: true });
   const file = await root.getFileHandle(name, { create: true });
   const w = await file.createWritable(); await w.write(bytes); await w.close();
   await new Promise((resolve, reject) => {
@@ -883,6 +961,7 @@ def main():
         installable(page)
         with stand_ins(page):
             launched(page, work)
+            openemu_bundle(page)
             saving_in_place(page, work)
         offline(page, server)
         one_file(driver, args.page, work)

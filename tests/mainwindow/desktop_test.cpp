@@ -125,6 +125,25 @@ TEST_F(DesktopTest, ADroppedFileBecomesCurrentAndTheTooltipsSayWhichFileIsEdited
     EXPECT_TRUE(tip.contains("does not exist")) << tip.toStdString();
 }
 
+// An OpenEmu bundle dropped on the window is edited through its State: the path box and Open
+// Recent name the State inside it.
+TEST_F(DesktopTest, ADroppedOpenEmuBundleIsEditedThroughItsState)
+{
+    auto form = start();
+    const fs::path bundle = named.parent_path() / "Game.oesavestate";
+    fs::create_directory(bundle);
+    fs::copy_file(named, bundle / "State");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(bundle.string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    EXPECT_EQ(form->currentPath().toStdString(), (bundle / "State").string());
+    EXPECT_EQ(box(form.get(), "Text1")->text(), "222");
+}
+
 // One file is edited at a time: a drop of several is turned away whole, not cut to its first.
 TEST_F(DesktopTest, ADropOfSeveralFilesIsRefusedAndTheCurrentFileStays)
 {

@@ -83,8 +83,27 @@ async function open(file, handle) {
   current = await openFile(core, layout, form, file, handle);
 }
 
-function openFromHandle(handle) {
-  return handle.getFile().then((file) => open(file, handle));
+// OpenEmu keeps a state as a folder (NAME.oesavestate) holding the emulator's file, State:
+// such a folder stands for its State.
+async function openFromHandle(handle) {
+  if (handle.kind === 'directory') {
+    let state;
+    try {
+      state = await handle.getFileHandle('State');
+    } catch {
+      say(core.folderRefused(handle.name));
+      return;
+    }
+    return openFromHandle(state);
+  }
+  return open(await handle.getFile(), handle);
+}
+
+// The same for a browser that hands over a dropped folder only as an entry (Firefox, Safari).
+function stateOfEntry(entry) {
+  return new Promise((resolve) => {
+    entry.getFile('State', {}, (state) => state.file(resolve, () => resolve(null)), () => resolve(null));
+  });
 }
 
 $('howSaved').textContent = canWriteFiles
@@ -128,13 +147,21 @@ document.addEventListener('drop', (event) => {
   document.body.classList.remove('dropping');
   const [item] = event.dataTransfer.items;
   if (!item || item.kind !== 'file') return;
-  // Both are taken now: the drop's data is gone once this handler returns.
+  // All are taken now: the drop's data is gone once this handler returns.
   const file = item.getAsFile();
+  const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
   const handle = item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : Promise.resolve(null);
   command(async () => {
-    const writable = await handle;
-    if (writable && writable.kind === 'file' && writable.createWritable) await openFromHandle(writable);
-    else if (file) await open(file, null);
+    const given = await handle;
+    if (given && (given.kind === 'directory' || given.createWritable)) {
+      await openFromHandle(given);
+    } else if (entry && entry.isDirectory) {
+      const state = await stateOfEntry(entry);
+      if (state) await open(state, null);
+      else say(core.folderRefused(entry.name));
+    } else if (file) {
+      await open(file, null);
+    }
   });
 });
 // Another state of a file of several: shown from the bytes the page holds; the focus stays.

@@ -318,6 +318,12 @@ std::string backupRefused(const std::string& givenName, const std::string& reaso
     return text(core::Failure{.kind = core::Fault::BackupFailed, .path = backupName(fileName(givenName)), .detail = reason});
 }
 
+// The desktop's sentence for a folder that holds no state (an OpenEmu bundle without State).
+std::string folderRefused(const std::string& givenName)
+{
+    return text(core::Failure{.kind = core::Fault::IsFolder, .path = fileName(givenName)});
+}
+
 // The desktop's sentence for a file the browser would not let the page read again at a Save.
 std::string readRefused(const std::string& givenName, const std::string& reason)
 {
@@ -344,6 +350,7 @@ EMSCRIPTEN_BINDINGS(velkarn)
     emscripten::function("backupRefused", &backupRefused);
     emscripten::function("writeRefused", &writeRefused);
     emscripten::function("readRefused", &readRefused);
+    emscripten::function("folderRefused", &folderRefused);
 }
 
 } // namespace velkarn::web
