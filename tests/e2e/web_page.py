@@ -378,22 +378,6 @@ const done = arguments[arguments.length - 1];
 })().catch((e) => done({ error: String(e) }));
 """
 
-READ_BUNDLE = """
-const done = arguments[arguments.length - 1];
-(async () => {
-  const bundle = await (await navigator.storage.getDirectory()).getDirectoryHandle('Game.oesavestate');
-  const files = {};
-  for await (const [name, handle] of bundle.entries()) {
-    const data = new Uint8Array(await (await handle.getFile()).arrayBuffer());
-    let binary = '';
-    for (let at = 0; at < data.length; at += 8192) binary += String.fromCharCode(...data.subarray(at, at + 8192));
-    files[name] = btoa(binary);
-  }
-  done(files);
-})().catch((e) => done({ error: String(e) }));
-"""
-
-
 def openemu_bundle(page):
     """A folder holding State (OpenEmu's bundle) handed to the page opens its State; Save
     writes exactly Coins into it, and the bundle's other file stays."""
@@ -404,13 +388,12 @@ def openemu_bundle(page):
     check(result["status"] == "State: Snes9x", f"bundle: its State opens: {result['status']}")
     page.retype("Coins", "873")
     check(saved(page, "the bundle's Save") == "Cheated!", f"bundle: {page.text('#message')}")
-    files = page.driver.execute_async_script(READ_BUNDLE)
-    check("error" not in files, f"bundle: {files.get('error')}")
+    files = private_files(page, "Game.oesavestate")
     expected = bytearray(original)
     at = 0x010BB2 + 0x1F8AF
     expected[at:at + 2] = (873).to_bytes(2, "little")
-    check(base64.b64decode(files["State"]) == bytes(expected), "bundle: State holds exactly the new Coins")
-    check(base64.b64decode(files["Info.plist"]) == b"<plist/>", "bundle: Info.plist is as it was")
+    check(files["State"] == bytes(expected), "bundle: State holds exactly the new Coins")
+    check(files["Info.plist"] == b"<plist/>", "bundle: Info.plist is as it was")
     check(sorted(files) == ["Info.plist", "State"], f"bundle: nothing else was written: {sorted(files)}")
 
 
@@ -774,13 +757,15 @@ const done = arguments[arguments.length - 1];
 })().catch((e) => done(String(e)));
 """
 
-# The origin-private file system's files, by name, as base64.
+# The files of the origin-private file system (or of a folder in it), by name, as base64.
 READ_PRIVATE = """
 const done = arguments[arguments.length - 1];
 (async () => {
   const root = await navigator.storage.getDirectory();
+  const folder = arguments[0] ? await root.getDirectoryHandle(arguments[0]) : root;
   const files = {};
-  for await (const [name, handle] of root.entries()) {
+  for await (const [name, handle] of folder.entries()) {
+    if (handle.kind !== 'file') continue;
     const data = new Uint8Array(await (await handle.getFile()).arrayBuffer());
     let binary = '';
     for (let at = 0; at < data.length; at += 8192) binary += String.fromCharCode(...data.subarray(at, at + 8192));
@@ -791,8 +776,8 @@ const done = arguments[arguments.length - 1];
 """
 
 
-def private_files(page):
-    files = page.driver.execute_async_script(READ_PRIVATE)
+def private_files(page, folder=None):
+    files = page.driver.execute_async_script(READ_PRIVATE, folder)
     check("error" not in files, f"reading the private files: {files.get('error')}")
     return {name: base64.b64decode(data) for name, data in files.items()}
 
