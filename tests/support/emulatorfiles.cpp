@@ -2,6 +2,7 @@
 
 #include "savestate/formats/zlibstream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -348,10 +349,25 @@ Bytes hostileArchive(Hostile which)
         return zipOf({{"Quick/Slot 1.bst", slotOne, 0x6000}, {"Quick/Slot 1.bst", slotOne, 0x7000}}, false, false);
     case Hostile::OversizedEntry: return zipOf({{"Quick/Slot 1.bst", Bytes(2 * 1024 * 1024, 0)}}, true, false);
     case Hostile::OverBudget: {
+        // Three short notes whose sizes, in their local headers and central records alike,
+        // claim 11 MiB each: the claims alone are over the bound.
         std::vector<ZipMade> entries{{"Quick/Slot 1.bst", slotOne}};
         for (int i = 1; i <= 3; ++i)
-            entries.push_back({"notes " + std::to_string(i) + ".txt", Bytes(11 * 1024 * 1024, ' ')});
-        return zipOf(entries, true, false);
+            entries.push_back({"notes " + std::to_string(i) + ".txt", Bytes(8, ' ')});
+        Bytes archive = zipOf(entries, true, false);
+        for (int i = 1; i <= 3; ++i) {
+            const std::string name = "notes " + std::to_string(i) + ".txt";
+            auto at = std::search(archive.begin(), archive.end(), name.begin(), name.end());
+            const auto local = static_cast<std::size_t>(at - archive.begin()) - 30;
+            at = std::search(at + 1, archive.end(), name.begin(), name.end());
+            const auto central = static_cast<std::size_t>(at - archive.begin()) - 46;
+            for (const std::size_t size : {local + 22, central + 24}) {
+                Bytes claim;
+                putLe(claim, 11 * 1024 * 1024, 4);
+                std::copy(claim.begin(), claim.end(), archive.begin() + static_cast<std::ptrdiff_t>(size));
+            }
+        }
+        return archive;
     }
     }
     return {};

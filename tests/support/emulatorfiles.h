@@ -77,7 +77,7 @@ enum class Hostile {
     UnmeasuredLength, // Slot 1 whose runs are sound and claim 4,000,000 bytes
     NamedTwice,     // bsnes's Slot 1 and another entry of the same name
     OversizedEntry, // Slot 1 claiming 2 MiB in the archive, more than any .bst takes
-    OverBudget,     // bsnes's Slot 1 beside three notes of 11 MiB each, deflated
+    OverBudget,     // bsnes's Slot 1 beside three deflated notes claiming 11 MiB each
 };
 [[nodiscard]] Bytes hostileArchive(Hostile which);
 
