@@ -721,6 +721,8 @@ PICKERS = """
 window.velkarnPicks = [];
 window.showOpenFilePicker = async () => [window.velkarnPicks.shift()];
 window.showDirectoryPicker = async () => {
+  // Held open, as a person takes their time choosing, until the test lets it answer.
+  if (window.velkarnHold) await new Promise((resolve) => { window.velkarnRelease = resolve; });
   if (!window.velkarnFolder) throw new DOMException('The user aborted a request.', 'AbortError');
   return window.velkarnFolder;
 };
@@ -825,6 +827,23 @@ def saving_in_place(page, work):
     files = private_files(page)
     check(files["Game.zst"] == with_coins(original, 200), "backup again: the state holds Coins 200")
     check(files["Game.zst.bak"] == with_coins(original, 100), "backup again: the .bak holds the first Save's bytes")
+
+    # While the folder is being chosen the Save waits, its controls disabled; what was typed
+    # meanwhile is what it writes.
+    pick(page, original, folder_given=True, refusing=False)
+    page.element("#backup").click()
+    page.retype("Coins", "300")
+    page.driver.execute_script("window.velkarnHold = true; window.velkarnRelease = null;")
+    page.element("#save").click()
+    wait_for("the folder picker", lambda: page.driver.execute_script("return !!window.velkarnRelease"))
+    enabled = page.driver.execute_script(
+        "return ['save', 'pick', 'file'].filter((id) => !document.getElementById(id).disabled)")
+    check(enabled == [], f"while a Save runs, these still take a press: {enabled}")
+    page.retype("Coins", "350")
+    page.driver.execute_script("window.velkarnHold = false; window.velkarnRelease();")
+    wait_for("the held Save", lambda: page.driver.execute_script(
+        "return !document.getElementById('save').disabled && document.getElementById('message').textContent === 'Cheated!'"))
+    check(private_files(page)["Game.zst"] == with_coins(original, 350), "the Save wrote what was typed while it waited")
 
     pick(page, original, folder_given=False, refusing=False)
     page.element("#backup").click()
