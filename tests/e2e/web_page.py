@@ -778,6 +778,19 @@ const done = arguments[arguments.length - 1];
 """
 
 
+# Puts bytes (base64) in a file of the origin-private file system, as another program would.
+PUT_PRIVATE = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  const file = await (await navigator.storage.getDirectory()).getFileHandle(arguments[0], { create: true });
+  const w = await file.createWritable();
+  await w.write(Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0)));
+  await w.close();
+  done('');
+})().catch((e) => done(String(e)));
+"""
+
+
 def private_files(page, folder=None):
     files = page.driver.execute_async_script(READ_PRIVATE, folder)
     check("error" not in files, f"reading the private files: {files.get('error')}")
@@ -844,6 +857,14 @@ def saving_in_place(page, work):
     wait_for("the held Save", lambda: page.driver.execute_script(
         "return !document.getElementById('save').disabled && document.getElementById('message').textContent === 'Cheated!'"))
     check(private_files(page)["Game.zst"] == with_coins(original, 350), "the Save wrote what was typed while it waited")
+    # The emulator saves over it in a battle: the next Save's note follows the file.
+    check(not page.element("#busyNote").is_displayed(), "a state on the field gives no battle warning")
+    battle = bytearray(with_coins(original, 350))
+    put(battle, BATTLE_HINT, 1)
+    page.driver.execute_async_script(PUT_PRIVATE, "Game.zst", base64.b64encode(bytes(battle)).decode())
+    page.retype("Coins", "360")
+    check(saved(page, "the Save over the battle") == "Cheated!", f"battle: {page.text('#message')}")
+    check(page.element("#busyNote").is_displayed(), "after the Save, the note warns of the state saved in a battle")
 
     pick(page, original, folder_given=False, refusing=False)
     page.element("#backup").click()

@@ -67,6 +67,7 @@ export async function save(core, form, current) {
     answer.downloaded = answer.ok;
   }
   if (answer.show) form.show(answer.show);
+  if (answer.busy !== undefined) $('busyNote').hidden = !answer.busy;
   if (answer.nothing) {
     say(answer.message, true);
     return;

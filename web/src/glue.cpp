@@ -236,7 +236,8 @@ val fillMaxHpFp(const std::string& characterKey)
 // Saves the controls' changes into the file's current bytes through the session.
 // request: held (what the controls hold when the Save runs, as unchanged takes it), backup.
 // The answer: ok, message (the core's report), focus (a key), stale, nothing (nothing was
-// changed), show (the values to show by key), bytes and backup (the files' new bytes).
+// changed), show (the values to show by key), busy (the file looks saved in a battle), bytes
+// and backup (the files' new bytes).
 val saveState(const std::string& givenName, const val& bytes, const val& request)
 {
     const std::string name = fileName(givenName);
@@ -255,6 +256,9 @@ val saveState(const std::string& givenName, const val& bytes, const val& request
     const auto written = takeFile(name);
     const auto backupBytes = takeFile(backup);
     result.set("show", shown(open->view()));
+    // The note on a state saved in a battle follows the file the session read last.
+    const core::OpenState& now = open->session().state();
+    result.set("busy", now.ok() && now.looksBusy());
     if (answer.focus)
         result.set("focus", *answer.focus);
     const core::Report said = core::report(answer);
