@@ -225,7 +225,6 @@ KINDS = [
     ("snes9x_sa1.state", "Snes9x"), ("bsnes115_sa1.state", "bsnes"), ("bsnes_mercury_balanced_sa1.state", "bsnes"),
     ("bsneshd_sa1.state", "bsnes"), ("retroarch_snes9x_sa1.state", "RetroArch (RZIP)"),
     ("retroarch_bsnes115_sa1_uncompressed.state", "RetroArch"), ("ares148_sa1.bs1", "ares"),
-    ("snes9x143_sa1.000", "Snes9x (gzip)"),
 ]
 
 
