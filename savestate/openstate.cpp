@@ -30,7 +30,7 @@ Result<Located> locateIn(const StreamFormat& format, const ByteSource& stream, S
         auto layout = format.locate(stream, within);
         if (!layout)
             return layout.failure();
-        return Located{layout.value(), format.name, {formats::familyOf(format).value_or(formats::Family::Zsnes)}};
+        return Located{layout.value(), format.name, {format.family.value_or(formats::Family::Zsnes)}};
     }
     // RetroArch wraps a core's own state, which the formats that may stand there read.
     auto inner = format.wrapped(stream, within);
@@ -224,7 +224,7 @@ OpenState OpenState::decoded(const std::filesystem::path& path, Bytes bytes, std
         state.kind_ = inner ? std::string(container->name)
                             : std::string(located.value().name) + " (" + std::string(container->name) + ")";
         state.fileKind_ = std::move(located.value().kind);
-        state.fileKind_.containers.insert(state.fileKind_.containers.begin(), formats::containerOf(*container));
+        state.fileKind_.containers.insert(state.fileKind_.containers.begin(), container->container);
         state.layout_ = located.value().layout;
         state.container_ = container;
         state.packing_ = std::move(decoded.value().packing);

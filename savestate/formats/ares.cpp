@@ -88,6 +88,6 @@ Result<Layout> locate(const ByteSource& stream, Span within)
 
 } // namespace
 
-const StreamFormat ares{"ares", recognises, locate};
+const StreamFormat ares{"ares", recognises, locate, Family::Ares};
 
 } // namespace velkarn::savestate::formats

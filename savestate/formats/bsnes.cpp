@@ -118,6 +118,6 @@ Result<Layout> locate(const ByteSource& stream, Span within)
 
 } // namespace
 
-const StreamFormat bsnes{"bsnes", recognises, locate};
+const StreamFormat bsnes{"bsnes", recognises, locate, Family::Bsnes};
 
 } // namespace velkarn::savestate::formats

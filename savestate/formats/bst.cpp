@@ -254,6 +254,6 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
 
 } // namespace
 
-const ContainerFormat quickState{"bsnes (.bst)", recognises, decode, encode};
+const ContainerFormat quickState{"bsnes (.bst)", recognises, decode, encode, Container::BsnesQuickState};
 
 } // namespace velkarn::savestate::formats

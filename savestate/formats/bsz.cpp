@@ -476,6 +476,6 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
 
 } // namespace
 
-const ContainerFormat bsnesArchive{"bsnes (.bsz)", recognises, decode, encode};
+const ContainerFormat bsnesArchive{"bsnes (.bsz)", recognises, decode, encode, Container::BsnesArchive};
 
 } // namespace velkarn::savestate::formats

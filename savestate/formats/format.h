@@ -13,18 +13,6 @@
 
 namespace velkarn::savestate::formats {
 
-// How one emulator lays out its state. recognises() looks at the first bytes of the part
-// of the stream given; locate() walks its structure and says where the game's memory lies
-// in the stream, or why it cannot (a failure without a path: the state adds it). A format
-// that wraps another emulator's state (RetroArch's) has wrapped() instead: where the state
-// it wraps lies, which the formats that may stand there then read.
-struct StreamFormat {
-    std::string_view name;
-    bool (*recognises)(const ByteSource& stream, Span within);
-    Result<Layout> (*locate)(const ByteSource& stream, Span within);
-    Result<Span> (*wrapped)(const ByteSource& stream, Span within) = nullptr;
-};
-
 // What a file is, as data: the family of the stream that holds the game's memory, and each
 // container around it, outermost first (RetroArch's RZIP, then its RASTATE, around a bsnes
 // core's stream).
@@ -36,6 +24,19 @@ struct FileKind {
 
     [[nodiscard]] bool holds(Container container) const;
     bool operator==(const FileKind&) const = default;
+};
+
+// How one emulator lays out its state. recognises() looks at the first bytes of the part
+// of the stream given; locate() walks its structure and says where the game's memory lies
+// in the stream, or why it cannot (a failure without a path: the state adds it). A format
+// that wraps another emulator's state (RetroArch's) has wrapped() instead: where the state
+// it wraps lies, which the formats that may stand there then read.
+struct StreamFormat {
+    std::string_view name;
+    bool (*recognises)(const ByteSource& stream, Span within);
+    Result<Layout> (*locate)(const ByteSource& stream, Span within);
+    std::optional<Family> family = std::nullopt; // none for a wrapper: the state it wraps says
+    Result<Span> (*wrapped)(const ByteSource& stream, Span within) = nullptr;
 };
 
 // What decoding learned about how the file was packed, so it can be packed the same way.
@@ -77,6 +78,7 @@ struct ContainerFormat {
     bool (*recognises)(const ByteSource& file);
     Result<Decoded> (*decode)(const ByteSource& file, std::string_view chosen);
     Result<Bytes> (*encode)(std::span<const std::uint8_t> stream, const Packing& packing);
+    Container container;
 };
 
 // Whether the part of the stream given begins with magic.

@@ -49,32 +49,4 @@ std::span<const Emulator> emulators() { return families; }
 std::span<const Known> knownFormats() { return known; }
 std::span<const ContainerFormat* const> containers() { return packers; }
 
-std::optional<Family> familyOf(const StreamFormat& format)
-{
-    if (&format == &zsnes)
-        return Family::Zsnes;
-    if (&format == &snes9x)
-        return Family::Snes9x;
-    if (&format == &bsnes)
-        return Family::Bsnes;
-    if (&format == &ares)
-        return Family::Ares;
-    if (&format == &mesen2Body)
-        return Family::Mesen2;
-    return std::nullopt;
-}
-
-Container containerOf(const ContainerFormat& format)
-{
-    if (&format == &gzip)
-        return Container::Gzip;
-    if (&format == &rzip)
-        return Container::Rzip;
-    if (&format == &mesen2)
-        return Container::Mesen2;
-    if (&format == &bsnesArchive)
-        return Container::BsnesArchive;
-    return Container::BsnesQuickState;
-}
-
 } // namespace velkarn::savestate::formats

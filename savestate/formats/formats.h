@@ -41,9 +41,4 @@ struct Emulator {
 [[nodiscard]] std::span<const Emulator> emulators();
 [[nodiscard]] std::span<const ContainerFormat* const> containers();
 
-// What each format is, as data: the family of a stream format that holds the game's memory
-// (none for RetroArch's, which wraps a core's), the container a container format is.
-[[nodiscard]] std::optional<Family> familyOf(const StreamFormat& format);
-[[nodiscard]] Container containerOf(const ContainerFormat& format);
-
 } // namespace velkarn::savestate::formats

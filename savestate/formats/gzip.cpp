@@ -50,6 +50,6 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing&) { ret
 
 } // namespace
 
-const ContainerFormat gzip{"gzip", recognises, decode, encode};
+const ContainerFormat gzip{"gzip", recognises, decode, encode, Container::Gzip};
 
 } // namespace velkarn::savestate::formats

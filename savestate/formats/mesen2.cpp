@@ -94,11 +94,7 @@ Result<Layout> locateBody(const ByteSource& body, Span within)
 
 bool neverBare(const ByteSource&, Span) { return false; }
 
-} // namespace
-
-const StreamFormat mesen2Body{"Mesen 2", neverBare, locateBody};
-
-namespace {
+const StreamFormat body{"Mesen 2", neverBare, locateBody, Family::Mesen2};
 
 Result<Decoded> decode(const ByteSource& file, std::string_view)
 {
@@ -151,7 +147,7 @@ Result<Decoded> decode(const ByteSource& file, std::string_view)
                        std::to_string(packed) + " packed bytes can hold");
 
     Decoded decoded;
-    decoded.inner = &mesen2Body;
+    decoded.inner = &body;
     decoded.packing.kept.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(bodyStart));
     decoded.stream.reserve(unpacked);
     std::size_t consumed = 0;
@@ -179,6 +175,6 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
 
 } // namespace
 
-const ContainerFormat mesen2{"Mesen 2", recognises, decode, encode};
+const ContainerFormat mesen2{"Mesen 2", recognises, decode, encode, Container::Mesen2};
 
 } // namespace velkarn::savestate::formats

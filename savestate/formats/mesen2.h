@@ -10,7 +10,5 @@ namespace velkarn::savestate::formats {
 // one zlib stream of named entries (name, NUL, u32 LE size, bytes). Work RAM is the entry
 // memoryManager.workRam, BW-RAM the start of cart.saveRam, found by name.
 extern const ContainerFormat mesen2;
-// Its body, found by the container, never on its own.
-extern const StreamFormat mesen2Body;
 
 } // namespace velkarn::savestate::formats

@@ -38,6 +38,6 @@ Result<Span> coreState(const ByteSource& stream, Span within)
 
 } // namespace
 
-const StreamFormat retroArch{"RetroArch", recognises, nullptr, coreState};
+const StreamFormat retroArch{.name = "RetroArch", .recognises = recognises, .locate = nullptr, .wrapped = coreState};
 
 } // namespace velkarn::savestate::formats

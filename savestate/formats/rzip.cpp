@@ -97,6 +97,6 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
 
 } // namespace
 
-const ContainerFormat rzip{"RZIP", recognises, decode, encode};
+const ContainerFormat rzip{"RZIP", recognises, decode, encode, Container::Rzip};
 
 } // namespace velkarn::savestate::formats

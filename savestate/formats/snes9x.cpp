@@ -89,6 +89,6 @@ Result<Layout> locate(const ByteSource& stream, Span within)
 
 } // namespace
 
-const StreamFormat snes9x{"Snes9x", recognises, locate};
+const StreamFormat snes9x{"Snes9x", recognises, locate, Family::Snes9x};
 
 } // namespace velkarn::savestate::formats

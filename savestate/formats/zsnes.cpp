@@ -15,6 +15,6 @@ Result<Layout> locate(const ByteSource&, Span) { return layout; }
 
 } // namespace
 
-const StreamFormat zsnes{"ZSNES", recognises, locate};
+const StreamFormat zsnes{"ZSNES", recognises, locate, Family::Zsnes};
 
 } // namespace velkarn::savestate::formats
