@@ -208,57 +208,45 @@ Result<Archive> readArchive(std::span<const std::uint8_t> b)
     return archive;
 }
 
-// A state entry's bytes, unpacked and checked against its CRC-32: at most mostQuickState
-// bytes, as readArchive() held it to.
-Result<Bytes> contents(std::span<const std::uint8_t> b, const Entry& e)
-{
-    if (e.size > mostQuickState)
-        return zipDamaged("has a state that claims " + std::to_string(e.size) + " bytes, " + inQuotes(e.name));
-    const auto packed = b.subspan(e.data, e.packed);
-    Bytes out;
-    if (e.method == 0) {
-        if (e.packed != e.size)
-            return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
-        out.assign(packed.begin(), packed.end());
-    } else {
-        out.reserve(e.size);
-        std::size_t consumed = 0;
-        if (auto inflated = inflateInto(packed, Wrapper::Raw, e.size, out, consumed); !inflated)
-            return inflated.failure();
-        if (out.size() != e.size || consumed != packed.size())
-            return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
-    }
-    if (engine::crc32(out) != e.crc)
-        return zipDamaged("has an entry that fails its CRC-32, " + inQuotes(e.name));
-    return out;
-}
-
-// Any other entry checked against its sizes and CRC-32 as it unpacks, keeping none of it: a
-// write keeps it as it is.
-Status checkOther(std::span<const std::uint8_t> b, const Entry& e)
+// An entry unpacked, its sizes and CRC-32 checked, each piece handed to take as it comes:
+// nothing is kept here.
+Status unpack(std::span<const std::uint8_t> b, const Entry& e, const Piece& take)
 {
     const auto packed = b.subspan(e.data, e.packed);
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
+    const auto counted = [&](std::span<const std::uint8_t> piece) {
+        crc = engine::crc32(piece, crc);
+        size += piece.size();
+        take(piece);
+    };
     if (e.method == 0) {
-        if (e.packed != e.size)
-            return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
-        crc = engine::crc32(packed);
-        size = packed.size();
+        counted(packed);
     } else {
         std::size_t consumed = 0;
-        const auto take = [&](std::span<const std::uint8_t> piece) {
-            crc = engine::crc32(piece, crc);
-            size += piece.size();
-        };
-        if (auto inflated = inflateEach(packed, Wrapper::Raw, e.size, consumed, take); !inflated)
+        if (auto inflated = inflateEach(packed, Wrapper::Raw, e.size, consumed, counted); !inflated)
             return inflated.failure();
-        if (size != e.size || consumed != packed.size())
+        if (consumed != packed.size())
             return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
     }
+    if (size != e.size)
+        return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
     if (crc != e.crc)
         return zipDamaged("has an entry that fails its CRC-32, " + inQuotes(e.name));
     return success();
+}
+
+// A state entry's bytes: at most mostQuickState, as readArchive() held its claim to.
+Result<Bytes> contents(std::span<const std::uint8_t> b, const Entry& e)
+{
+    Bytes out;
+    out.reserve(e.size);
+    if (auto unpacked = unpack(b, e, [&](std::span<const std::uint8_t> piece) {
+            out.insert(out.end(), piece.begin(), piece.end());
+        });
+        !unpacked)
+        return unpacked.failure();
+    return out;
 }
 
 // bsnes's own menu names.
@@ -332,8 +320,9 @@ Result<Decoded> decode(const ByteSource& file, std::string_view chosen)
     std::vector<std::size_t> entryOf;
     for (std::size_t i = 0; i < archive.value().entries.size(); ++i) {
         const Entry& e = archive.value().entries[i];
+        // Any other entry is checked as it streams; a write keeps it as it is.
         if (!isStateName(e.name)) {
-            if (auto checked = checkOther(b, e); !checked)
+            if (auto checked = unpack(b, e, [](std::span<const std::uint8_t>) {}); !checked)
                 return checked.failure();
             continue;
         }
