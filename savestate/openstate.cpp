@@ -140,27 +140,34 @@ Failure outOfMemory(const std::filesystem::path& path) { return Failure{Fault::O
 
 } // namespace
 
-OpenState OpenState::open(const std::filesystem::path& path, std::string_view chosen)
+OpenState OpenState::refused(const std::filesystem::path& path, Failure failure)
+{
+    OpenState state;
+    state.path_ = path;
+    state.refusal_ = std::move(failure);
+    return state;
+}
+
+OpenState OpenState::open(const std::filesystem::path& path, std::string_view chosen, Unheld unheld)
 {
     try {
-        return opened(path, chosen);
+        return opened(path, chosen, unheld);
     } catch (const std::bad_alloc&) {
-        OpenState state;
-        state.path_ = path;
-        state.refusal_ = outOfMemory(path);
-        return state;
+        return refused(path, outOfMemory(path));
     }
 }
 
-OpenState OpenState::of(const std::filesystem::path& path, Bytes bytes, std::string_view chosen)
+OpenState OpenState::of(const std::filesystem::path& path, Bytes bytes, std::string_view chosen, Unheld unheld)
 {
     try {
-        return decoded(path, std::move(bytes), chosen);
-    } catch (const std::bad_alloc&) {
-        OpenState state;
-        state.path_ = path;
-        state.refusal_ = outOfMemory(path);
+        OpenState state = decoded(path, std::move(bytes), chosen);
+        // The same bytes again, for the state they open by default: no second read.
+        if (unheld == Unheld::OpensDefault && !chosen.empty() && state.refusal_ &&
+            state.refusal_->kind == Fault::NoSuchState && state.bytes_)
+            return decoded(path, std::move(*state.bytes_), {});
         return state;
+    } catch (const std::bad_alloc&) {
+        return refused(path, outOfMemory(path));
     }
 }
 
@@ -174,24 +181,16 @@ Result<WriteOutcome> OpenState::write(const std::filesystem::path& path, const E
     }
 }
 
-OpenState OpenState::opened(const std::filesystem::path& path, std::string_view chosen)
+OpenState OpenState::opened(const std::filesystem::path& path, std::string_view chosen, Unheld unheld)
 {
     auto file = FieldFile::open(path, FieldFile::Mode::Read);
-    if (!file) {
-        OpenState state;
-        state.path_ = path;
-        state.refusal_ = file.failure();
-        return state;
-    }
+    if (!file)
+        return refused(path, file.failure());
+    // Too large or unreadable to the end: nothing to compare against, and nothing to show.
     auto bytes = readAll(file.value());
-    if (!bytes) {
-        OpenState state;
-        state.path_ = path;
-        state.refusal_ = bytes.failure();
-        // Too large or unreadable to the end: nothing to compare against, and nothing to show.
-        return state;
-    }
-    return of(path, std::move(bytes.value()), chosen);
+    if (!bytes)
+        return refused(path, bytes.failure());
+    return of(path, std::move(bytes.value()), chosen, unheld);
 }
 
 OpenState OpenState::decoded(const std::filesystem::path& path, Bytes bytes, std::string_view chosen)

@@ -27,15 +27,21 @@ struct WriteOutcome;
 // open of its own, and hands back the state as it left the file.
 class OpenState {
 public:
+    // What a state name the file does not hold means: a refusal (a command named it), or the
+    // state the file opens by default (the name was kept from before, and the file lost it).
+    enum class Unheld { Refused, OpensDefault };
+
     // Opens the file once, read-only, and reads it whole. Never fails as an object: a file
     // that could not be read or holds no state this program edits answers every read with
     // the refusal, and keeps the bytes it could read (Restore Backup compares them). chosen
     // names the state of a file that holds several (an archive); empty: the one it opens by
-    // default. A name the file does not hold is a refusal.
-    [[nodiscard]] static OpenState open(const std::filesystem::path& path, std::string_view chosen = {});
+    // default.
+    [[nodiscard]] static OpenState open(const std::filesystem::path& path, std::string_view chosen = {},
+                                        Unheld unheld = Unheld::Refused);
     // The state the bytes hold, as if read from path: a command that already holds a file's
     // bytes (Restore Backup's swap) reads them without another open.
-    [[nodiscard]] static OpenState of(const std::filesystem::path& path, Bytes bytes, std::string_view chosen = {});
+    [[nodiscard]] static OpenState of(const std::filesystem::path& path, Bytes bytes, std::string_view chosen = {},
+                                      Unheld unheld = Unheld::Refused);
 
     // No file at all.
     OpenState() : refusal_(Failure{Fault::NoFileChosen}) {}
@@ -80,7 +86,8 @@ public:
 
 private:
     // open(), of() and write() as they are, before running out of memory becomes a refusal.
-    [[nodiscard]] static OpenState opened(const std::filesystem::path& path, std::string_view chosen);
+    [[nodiscard]] static OpenState opened(const std::filesystem::path& path, std::string_view chosen, Unheld unheld);
+    [[nodiscard]] static OpenState refused(const std::filesystem::path& path, Failure failure);
     [[nodiscard]] static OpenState decoded(const std::filesystem::path& path, Bytes bytes, std::string_view chosen);
     [[nodiscard]] static Result<WriteOutcome> written(const std::filesystem::path& path, const Edit& edit,
                                                       const Shown& shown, bool backup, std::string_view chosen);

@@ -7,19 +7,6 @@
 
 namespace velkarn::savestate {
 
-namespace {
-
-// The state the bytes hold as read in the state chosen, while they hold one of that name.
-OpenState inChosen(const std::filesystem::path& path, const Bytes& bytes, std::string_view chosen)
-{
-    OpenState state = OpenState::of(path, bytes, chosen);
-    if (!chosen.empty() && !state.ok() && state.refusal()->kind == Fault::NoSuchState)
-        return OpenState::of(path, bytes);
-    return state;
-}
-
-} // namespace
-
 RestoreOutcome restoreBackup(const std::filesystem::path& path, const Bytes& shown, std::string_view chosen)
 {
     const std::filesystem::path backup = backupPath(path);
@@ -42,7 +29,7 @@ RestoreOutcome restoreBackup(const std::filesystem::path& path, const Bytes& sho
     }
     const Bytes& fileBytes = current.value();
     if (fileBytes != shown)
-        return {Failure{Fault::ChangedSinceShown, where}, inChosen(path, fileBytes, chosen)};
+        return {Failure{Fault::ChangedSinceShown, where}, OpenState::of(path, fileBytes, chosen, OpenState::Unheld::OpensDefault)};
     const Bytes& backupBytes = *saved.bytes();
     const auto failed = [&](int error) {
         return refused(Failure{.kind = Fault::RestoreFailed, .path = where, .error = error});
@@ -100,7 +87,7 @@ RestoreOutcome restoreBackup(const std::filesystem::path& path, const Bytes& sho
         return failed(error);
     }
     (void)newBackup.flushFolder();
-    return {std::nullopt, inChosen(path, backupBytes, chosen)};
+    return {std::nullopt, OpenState::of(path, backupBytes, chosen, OpenState::Unheld::OpensDefault)};
 }
 
 } // namespace velkarn::savestate

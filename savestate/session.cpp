@@ -82,10 +82,9 @@ std::optional<Failure> EditSession::load(std::filesystem::path path, std::string
     if (keeping)
         chosen = chosen_;
     path_ = std::move(path);
-    state_ = path_.empty() ? OpenState() : OpenState::open(path_, chosen);
-    // The state kept is no longer in the file: the one it opens by default.
-    if (keeping && !state_.ok() && state_.refusal()->kind == Fault::NoSuchState)
-        state_ = OpenState::open(path_);
+    state_ = path_.empty() ? OpenState()
+                           : OpenState::open(path_, chosen,
+                                             keeping ? OpenState::Unheld::OpensDefault : OpenState::Unheld::Refused);
     // The state opened: the one named, or the one the file opens by default.
     chosen_ = state_.ok() ? state_.chosen() : std::move(chosen);
     std::optional<Failure> failure;

@@ -63,11 +63,9 @@ val shown(PageView& view)
     return result;
 }
 
-using Page = PageEdits;
-
-std::unique_ptr<Page>& page()
+std::unique_ptr<PageEdits>& page()
 {
-    static std::unique_ptr<Page> open;
+    static std::unique_ptr<PageEdits> open;
     return open;
 }
 
@@ -181,7 +179,7 @@ val openState(const std::string& givenName, const val& bytes, const std::string&
     const std::string name = fileName(givenName);
     putFile(name, bytes);
     auto& open = page();
-    open = std::make_unique<Page>();
+    open = std::make_unique<PageEdits>();
     const auto failure = open->session().load(name, chosen, &open->view());
     ::unlink(name.c_str());
     const core::OpenState& state = open->session().state();

@@ -16,8 +16,9 @@ PageView::PageView()
 
 core::Held* PageView::at(const std::string& key)
 {
-    const auto found = std::find_if(held_.begin(), held_.end(), [&](const core::Held& one) { return one.key == key; });
-    return found == held_.end() ? nullptr : &*found;
+    // The view holds every keyed field in the table's order: the key's place in it.
+    const core::KeyedField* keyed = core::byKey(key);
+    return keyed ? &held_[static_cast<std::size_t>(keyed - core::keyedFields().data())] : nullptr;
 }
 
 void PageView::holdText(const std::string& key, std::string text, bool typed)
