@@ -27,7 +27,7 @@ using core::Fault;
 
 const core::Naming commandLine{core::Naming::Style::CommandLine};
 
-std::string gearName(inv::Gear gear) { return std::string(inv::gearLabel(gear)); }
+std::string gearName(inv::Gear gear) { return std::string(inv::gearKey(gear)); }
 
 std::string trimmed(const std::string& text)
 {

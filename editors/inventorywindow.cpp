@@ -103,7 +103,7 @@ InventoryWindow::InventoryWindow(std::shared_ptr<savestate::EditSession> session
     toolkit::announceAsFrame(*this);
     setFont(toolkit::standardFont());
 
-    busy_ = makeLabel(this, fromCore(inv::busyWarning),
+    busy_ = makeLabel(this, fromCore(inv::busyWarning()),
                       {margin, margin, InventoryWindow::widthTwips - 2 * margin, headerHeight});
     busy_->setObjectName(QStringLiteral("busyNote"));
     busy_->hide();
@@ -127,7 +127,7 @@ InventoryWindow::InventoryWindow(std::shared_ptr<savestate::EditSession> session
     pocketGroup(Pocket::Items, margin, topGroups);
     pocketGroup(Pocket::Equipment, rightGroup, topGroups);
     pocketGroup(Pocket::SpecialItems, margin, lowerGroups);
-    makeLabel(this, fromCore(inv::specialWarning),
+    makeLabel(this, fromCore(inv::specialWarning()),
               {margin, lowerGroups + headerHeight + 60 + 5 * rowStep, groupWidth, 2 * headerHeight})
         ->setObjectName(QStringLiteral("specialNote"));
 

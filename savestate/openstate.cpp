@@ -50,7 +50,7 @@ Result<Located> locateIn(const StreamFormat& format, const ByteSource& stream, S
     std::array<std::uint8_t, 4> start{};
     const auto shown = std::span(start).first(static_cast<std::size_t>(std::min<std::int64_t>(inner.value().length, 4)));
     if (!stream.readAt(inner.value().start, shown))
-        return formats::damaged("its core state cannot be read");
+        return formats::damaged(words::marked("The file {file} is damaged: its core state cannot be read."));
     return *formats::foreignState(shown, formats::Found::InRetroArch);
 }
 
@@ -72,9 +72,8 @@ Failure unknownStart(std::span<const std::uint8_t> first)
 {
     if (auto foreign = formats::foreignState(first, formats::Found::Bare))
         return *foreign;
-    return Failure{.kind = Fault::NotAState,
-                   .detail = first.empty() ? "it is empty" : "it starts with " + formats::describeStart(first),
-                   .emulators = emulatorNames()};
+    const formats::Start start = first.empty() ? formats::Start{"", false} : formats::describeStart(first);
+    return Failure{.kind = Fault::NotAState, .value = start.bytes ? 1 : 0, .detail = start.text, .emulators = emulatorNames()};
 }
 
 // The failure has no path yet.

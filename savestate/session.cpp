@@ -58,7 +58,7 @@ Report report(const Answer& answer, const Naming& naming)
     if (answer.warning)
         return {Report::Kind::Warned, describe(*answer.warning, naming)};
     if (answer.nothingChanged)
-        return {Report::Kind::NothingChanged, "Nothing was changed, so nothing was saved."};
+        return {Report::Kind::NothingChanged, words::tr("Nothing was changed, so nothing was saved.")};
     return {Report::Kind::Done, {}};
 }
 

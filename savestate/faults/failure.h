@@ -3,6 +3,7 @@
 #include "savestate/game/fieldmap.h"
 #include "savestate/game/inventory.h"
 #include "savestate/game/names.h"
+#include "savestate/words/words.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,7 @@ enum class Fault {
     NoFileChosen,
     Missing,
     IsFolder,
-    NotRegular,     // detail: what it is instead ("a named pipe")
+    NotRegular,     // says: what it is instead ("a named pipe")
     NotReadable,    // error, or detail for a reason of the browser's
     NotWritable,    // error: it reads, but may not be opened for writing
     CannotOpen,     // error
@@ -97,6 +98,10 @@ struct Failure {
     std::string backupPath = {};
     std::string keptPath = {};
     std::vector<std::string> emulators = {}; // NotAState: whose states Velkarn edits
+    // A sentence of the failure's own, for what only a format can word: marked for the catalog,
+    // with {file} and the facts' names as its placeholders.
+    const char* says = nullptr;
+    std::vector<words::Arg> facts = {};
 };
 
 // A field that no longer holds what the window showed: the file changed on disk since.

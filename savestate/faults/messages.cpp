@@ -10,33 +10,27 @@
 
 namespace velkarn::savestate {
 
+using words::Arg;
+using words::fill;
+using words::tr;
+
 namespace {
 
-std::string file(const Failure& f) { return "The file " + inQuotes(f.path); }
+// The facts every sentence may name, by the placeholders' names.
+std::string quoted(const std::string& path) { return inQuotes(path); }
 
 std::string rangeText(const std::optional<SaveField>& field)
 {
     const int width = field ? field->width : 1;
-    return "Enter a whole number from " + std::to_string(minimumOf(width)) + " to " +
-           std::to_string(maximumOf(width)) + ".";
-}
-
-std::string joined(const std::vector<std::string>& names)
-{
-    std::string list;
-    for (const auto& name : names) {
-        if (!list.empty())
-            list += ", ";
-        list += name;
-    }
-    return list;
+    return fill(tr("Enter a whole number from {min} to {max}."),
+                {{"min", minimumOf(width)}, {"max", maximumOf(width)}});
 }
 
 // A field by the caller's name for it, or by its place in the file.
 std::string fieldName(const std::optional<SaveField>& field, std::int64_t position, const Naming& naming)
 {
     std::string name = field ? nameOf(*field, naming) : std::string();
-    return name.empty() ? "position " + std::to_string(position) : name;
+    return name.empty() ? fill(tr("position {position}"), {{"position", position}}) : name;
 }
 
 std::vector<std::string> fieldNames(const Failure& f, const Naming& naming)
@@ -47,35 +41,25 @@ std::vector<std::string> fieldNames(const Failure& f, const Naming& naming)
     return names;
 }
 
-std::string regionName(Region region) { return region == Region::WorkRam ? "work RAM" : "cartridge RAM"; }
-
-std::string emulatorList(const std::vector<std::string>& names)
-{
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            list += i + 1 == names.size() ? " or " : ", ";
-        list += names[i];
-    }
-    return list;
-}
-
-// What became of the fields after a write failed part-way.
+// What became of the fields after a write failed part-way: a sentence of its own.
 std::string aftermath(const Failure& f, const Naming& naming)
 {
     const std::vector<std::string> names = fieldNames(f, naming);
     if (names.empty())
-        return " The values already written were put back; the file is as it was.";
+        return " " + tr("The values already written were put back; the file is as it was.");
     if (f.secondError != 0)
-        return " The earlier values were put back, but flushing them to disk failed too (" + reasonFor(f.secondError) +
-               "), so should the system stop now these may hold new values: " + joined(names) + ".";
-    return " Putting back the earlier values failed too, so these may now hold new values: " + joined(names) + ".";
+        return " " + fill(tr("The earlier values were put back, but flushing them to disk failed too ({reason}), so "
+                             "should the system stop now these may hold new values: {fields}."),
+                          {{"reason", reasonFor(f.secondError)}, {"fields", words::allOf(names)}});
+    return " " + fill(tr("Putting back the earlier values failed too, so these may now hold new values: {fields}."),
+                      {{"fields", words::allOf(names)}});
 }
 
-std::string boxPrefix(const Failure& f, const Naming& naming)
+// A box's message begins with the box's name when the caller names it.
+std::string inBox(const Failure& f, const Naming& naming, const std::string& message)
 {
     const std::string name = f.field ? nameOf(*f.field, naming) : std::string();
-    return name.empty() ? std::string() : name + ": ";
+    return name.empty() ? message : fill(tr("{box}: {message}"), {{"box", name}, {"message", message}});
 }
 
 // The item a fault is about, by the table's name, or as the command line writes an ID not in it.
@@ -88,7 +72,26 @@ std::string itemName(const Failure& f)
     return text;
 }
 
-std::string pocketName(const Failure& f) { return f.pocket ? std::string(inventory::pocketLabel(*f.pocket)) : std::string(); }
+std::string pocketName(const Failure& f) { return f.pocket ? inventory::pocketLabel(*f.pocket) : std::string(); }
+
+// The system's reason in the person's language where Velkarn knows the error; glibc's English
+// words otherwise.
+std::string systemReason(int error)
+{
+    switch (error) {
+    case EACCES: return tr("Permission denied");
+    case EPERM: return tr("Operation not permitted");
+    case ENOENT: return tr("No such file or directory");
+    case EROFS: return tr("Read-only file system");
+    case EIO: return tr("Input/output error");
+    case EISDIR: return tr("Is a directory");
+    case ENOTDIR: return tr("Not a directory");
+    case EBUSY: return tr("Device or resource busy");
+    case ENAMETOOLONG: return tr("File name too long");
+    case ETXTBSY: return tr("Text file busy");
+    default: return std::strerror(error);
+    }
+}
 
 } // namespace
 
@@ -114,8 +117,8 @@ std::string listed(const std::vector<std::string>& names)
 std::string reasonFor(int error)
 {
     if (error == ENOSPC || error == EDQUOT)
-        return "the disk is full";
-    return std::strerror(error);
+        return tr("the disk is full");
+    return systemReason(error);
 }
 
 Category categoryOf(Fault kind)
@@ -190,119 +193,170 @@ std::string describe(const Failure& f, const Naming& naming)
 {
     // Texts the user typed are cut short: a page pasted into a box keeps the message readable.
     constexpr std::size_t typedShown = 24;
+    const std::string file = quoted(f.path);
+    if (f.says) {
+        std::vector<Arg> facts = f.facts;
+        facts.emplace_back("file", file);
+        return fill(tr(f.says), facts);
+    }
+    const auto reason = [&] { return f.detail.empty() ? reasonFor(f.error) : f.detail; };
     switch (f.kind) {
-    case Fault::NoFileChosen: return "No state file is chosen.";
-    case Fault::Missing: return file(f) + " does not exist.";
-    case Fault::IsFolder: return inQuotes(f.path) + " is a folder, not a state file.";
-    case Fault::NotRegular: return inQuotes(f.path) + " is " + f.detail + ", not a state file.";
-    case Fault::NotReadable:
-        return file(f) + " is not readable: " + (f.detail.empty() ? reasonFor(f.error) : f.detail) + ".";
-    case Fault::NotWritable: return file(f) + " cannot be opened for writing: " + reasonFor(f.error) + ".";
-    case Fault::CannotOpen: return file(f) + " cannot be opened: " + reasonFor(f.error) + ".";
-    case Fault::CannotStat: return file(f) + " cannot be read: " + reasonFor(f.error) + ".";
+    case Fault::NoFileChosen: return tr("No state file is chosen.");
+    case Fault::Missing: return fill(tr("The file {file} does not exist."), {{"file", file}});
+    case Fault::IsFolder: return fill(tr("{file} is a folder, not a state file."), {{"file", file}});
+    case Fault::NotRegular: return fill(tr("{file} is not a regular file, not a state file."), {{"file", file}});
+    case Fault::NotReadable: return fill(tr("The file {file} is not readable: {reason}."), {{"file", file}, {"reason", reason()}});
+    case Fault::NotWritable:
+        return fill(tr("The file {file} cannot be opened for writing: {reason}."),
+                    {{"file", file}, {"reason", reasonFor(f.error)}});
+    case Fault::CannotOpen:
+        return fill(tr("The file {file} cannot be opened: {reason}."), {{"file", file}, {"reason", reasonFor(f.error)}});
+    case Fault::CannotStat:
+        return fill(tr("The file {file} cannot be read: {reason}."), {{"file", file}, {"reason", reasonFor(f.error)}});
     case Fault::ReadFailed:
-        return file(f) + " could not be read at position " + std::to_string(f.position) + "." +
-               (f.nothingWritten ? " Nothing was written." : "");
-    case Fault::ReadCutShort: return file(f) + " could not be read.";
-    case Fault::ReadNotToEnd: return file(f) + " could not be read to its end.";
+        return fill(f.nothingWritten ? tr("The file {file} could not be read at position {position}. Nothing was written.")
+                                     : tr("The file {file} could not be read at position {position}."),
+                    {{"file", file}, {"position", f.position}});
+    case Fault::ReadCutShort: return fill(tr("The file {file} could not be read."), {{"file", file}});
+    case Fault::ReadNotToEnd: return fill(tr("The file {file} could not be read to its end."), {{"file", file}});
     case Fault::TooShort:
-        return file(f) + " is too short to be a state file: it has " + std::to_string(f.size) + " bytes, and position " +
-               std::to_string(f.position) + " needs " + std::to_string(f.needs) + ".";
-    case Fault::NotAState:
-        return file(f) + " is not a save state Velkarn can edit: it does not start like a " +
-               emulatorList(f.emulators) + " state (" + f.detail + ").";
+        return fill(words::trn("The file {file} is too short to be a state file: it has {size} byte, and position "
+                               "{position} needs {needs}.",
+                               "The file {file} is too short to be a state file: it has {size} bytes, and position "
+                               "{position} needs {needs}.",
+                               f.size),
+                    {{"file", file}, {"size", f.size}, {"position", f.position}, {"needs", f.needs}});
+    case Fault::NotAState: {
+        const std::string emulators = words::eitherOf(f.emulators);
+        if (f.detail.empty())
+            return fill(tr("The file {file} is not a save state Velkarn can edit: it does not start like a {emulators} "
+                           "state (it is empty)."),
+                        {{"file", file}, {"emulators", emulators}});
+        if (f.value != 0)
+            return fill(tr("The file {file} is not a save state Velkarn can edit: it does not start like a {emulators} "
+                           "state (it starts with the bytes {bytes})."),
+                        {{"file", file}, {"emulators", emulators}, {"bytes", f.detail}});
+        return fill(tr("The file {file} is not a save state Velkarn can edit: it does not start like a {emulators} "
+                       "state (it starts with {text})."),
+                    {{"file", file}, {"emulators", emulators}, {"text", f.detail}});
+    }
+    // Each format words these itself (says); a failure without its sentence still tells the kind.
     case Fault::OtherEmulator:
-    case Fault::UnknownLayout: return file(f) + " is " + f.detail + ".";
-    case Fault::Damaged: return file(f) + " is damaged: " + f.detail + ".";
-    case Fault::RegionTooShort:
-        return file(f) + " is damaged: its " + regionName(f.field ? f.field->region : Region::WorkRam) + " holds " +
-               std::to_string(f.size) + " bytes, too few for offset " + std::to_string(f.field ? f.field->offset : 0) +
-               ".";
-    case Fault::DamagedOrTooNew: return file(f) + " is damaged or too new: " + f.detail + ".";
+    case Fault::UnknownLayout: return fill(tr("The file {file} is not a state Velkarn can edit."), {{"file", file}});
+    case Fault::Damaged:
+    case Fault::DamagedOrTooNew: return fill(tr("The file {file} is damaged."), {{"file", file}});
+    case Fault::EncodeFailed: return fill(tr("The file {file} was not written."), {{"file", file}});
+    case Fault::RegionTooShort: {
+        const bool workRam = !f.field || f.field->region == Region::WorkRam;
+        return fill(workRam ? words::trn("The file {file} is damaged: its work RAM holds {size} byte, too few for offset {offset}.",
+                                         "The file {file} is damaged: its work RAM holds {size} bytes, too few for offset {offset}.",
+                                         f.size)
+                            : words::trn("The file {file} is damaged: its cartridge RAM holds {size} byte, too few for offset {offset}.",
+                                         "The file {file} is damaged: its cartridge RAM holds {size} bytes, too few for offset {offset}.",
+                                         f.size),
+                    {{"file", file}, {"size", f.size}, {"offset", f.field ? f.field->offset : 0}});
+    }
     case Fault::TooLarge:
-        return file(f) + " is too large to be a save state: it has " + std::to_string(f.size) + " bytes.";
+        return fill(tr("The file {file} is too large to be a save state: it has {size} bytes."), {{"file", file}, {"size", f.size}});
     case Fault::OutOfMemory:
-        return file(f) + " was left as it was: there was not enough memory to work on it.";
-    case Fault::BoxEmpty: return boxPrefix(f, naming) + "The box is empty. " + rangeText(f.field);
+        return fill(tr("The file {file} was left as it was: there was not enough memory to work on it."), {{"file", file}});
+    case Fault::BoxEmpty: return inBox(f, naming, tr("The box is empty.") + " " + rangeText(f.field));
     case Fault::NotANumber:
-        return boxPrefix(f, naming) + inQuotes(f.detail, typedShown) + " is not a number. " + rangeText(f.field);
+        return inBox(f, naming,
+                     fill(tr("{text} is not a number."), {{"text", inQuotes(f.detail, typedShown)}}) + " " + rangeText(f.field));
     case Fault::OutOfRange:
-        return boxPrefix(f, naming) + inQuotes(f.detail, typedShown) + " is out of range. " + rangeText(f.field);
+        return inBox(f, naming,
+                     fill(tr("{text} is out of range."), {{"text", inQuotes(f.detail, typedShown)}}) + " " + rangeText(f.field));
     case Fault::ValueDoesNotFit:
-        return std::to_string(f.value) + " does not fit " +
-               (f.field && !nameOf(*f.field, naming).empty() ? nameOf(*f.field, naming)
-                                                             : "the field at position " + std::to_string(f.position)) +
-               ".";
-    case Fault::WriteFailed:
-        return "Writing " + fieldName(f.field, f.position, naming) + " to the file " + inQuotes(f.path) + " failed: " + reasonFor(f.error) + "." +
-               aftermath(f, naming);
+        if (f.field && !nameOf(*f.field, naming).empty())
+            return fill(tr("{value} does not fit {field}."), {{"value", f.value}, {"field", nameOf(*f.field, naming)}});
+        return fill(tr("{value} does not fit the field at position {position}."), {{"value", f.value}, {"position", f.position}});
+    case Fault::WriteFailed: {
+        const std::string name = f.field ? nameOf(*f.field, naming) : std::string();
+        const std::string sentence =
+            name.empty() ? fill(tr("Writing position {position} to the file {file} failed: {reason}."),
+                                {{"position", f.position}, {"file", file}, {"reason", reasonFor(f.error)}})
+                         : fill(tr("Writing {field} to the file {file} failed: {reason}."),
+                                {{"field", name}, {"file", file}, {"reason", reasonFor(f.error)}});
+        return sentence + aftermath(f, naming);
+    }
     case Fault::FlushFailed:
-        return "Flushing the file " + inQuotes(f.path) + " failed: " + reasonFor(f.error) + "." + aftermath(f, naming);
+        return fill(tr("Flushing the file {file} failed: {reason}."), {{"file", file}, {"reason", reasonFor(f.error)}}) +
+               aftermath(f, naming);
     case Fault::BackupFailed:
-        return "The backup copy " + inQuotes(f.path) + " could not be written: " +
-               (f.detail.empty() ? reasonFor(f.error) : f.detail) + ". Nothing was changed.";
+        return fill(tr("The backup copy {file} could not be written: {reason}. Nothing was changed."),
+                    {{"file", file}, {"reason", reason()}});
     case Fault::ReplaceFailed:
-        return "Writing the file " + inQuotes(f.path) + " failed: " + (f.detail.empty() ? reasonFor(f.error) : f.detail) +
-               ". Nothing was written; the file is as it was.";
+        return fill(tr("Writing the file {file} failed: {reason}. Nothing was written; the file is as it was."),
+                    {{"file", file}, {"reason", reason()}});
     case Fault::ChangedOnDisk:
-        return file(f) + " changed on disk while it was being written. Nothing was written; press the button again "
-                         "to see what it holds now.";
-    case Fault::EncodeFailed: return file(f) + " was not written: " + f.detail + ".";
-    case Fault::NotInPocket: return inQuotes(itemName(f)) + " is not an item of " + pocketName(f) + ".";
+        return fill(tr("The file {file} changed on disk while it was being written. Nothing was written; press the "
+                       "button again to see what it holds now."),
+                    {{"file", file}});
+    case Fault::NotInPocket:
+        return fill(tr("{item} is not an item of {pocket}."), {{"item", inQuotes(itemName(f))}, {"pocket", pocketName(f)}});
     case Fault::WasteBasketKept:
-        return "The Waste Basket stays where it is in " + pocketName(f) + "; leave it out of the list.";
+        return fill(tr("The Waste Basket stays where it is in {pocket}; leave it out of the list."), {{"pocket", pocketName(f)}});
     case Fault::TooManyItems:
-        return pocketName(f) + " holds at most " + std::to_string(f.needs) + " items here; the list has " +
-               std::to_string(f.size) + ".";
-    case Fault::CannotWear: return boxPrefix(f, naming) + inQuotes(itemName(f)) + " cannot be worn there.";
-    case Fault::UnknownItem: return "There is no item " + inQuotes(f.detail) + "; velkarn --help says where the names are.";
-    case Fault::NoSuchField: return "There is no field \"" + f.detail + "\"; velkarn --help lists them.";
-    case Fault::SetTwice: return "The field " + f.detail + " is set twice.";
+        return fill(tr("{pocket} holds at most {most} items here; the list has {count}."),
+                    {{"pocket", pocketName(f)}, {"most", f.needs}, {"count", f.size}});
+    case Fault::CannotWear:
+        return inBox(f, naming, fill(tr("{item} cannot be worn there."), {{"item", inQuotes(itemName(f))}}));
+    case Fault::UnknownItem:
+        return fill(tr("There is no item {name}; velkarn --help says where the names are."), {{"name", inQuotes(f.detail)}});
+    case Fault::NoSuchField:
+        return fill(tr("There is no field {name}; velkarn --help lists them."), {{"name", "\"" + f.detail + "\""}});
+    case Fault::SetTwice: return fill(tr("The field {name} is set twice."), {{"name", f.detail}});
     case Fault::NoSuchState:
         if (f.emulators.empty())
-            return file(f) + " holds one state, which has no name to choose it by.";
-        return file(f) + " holds no state named " + inQuotes(f.detail) + "; it holds: " + listed(f.emulators) + ".";
+            return fill(tr("The file {file} holds one state, which has no name to choose it by."), {{"file", file}});
+        return fill(tr("The file {file} holds no state named {name}; it holds: {states}."),
+                    {{"file", file}, {"name", inQuotes(f.detail)}, {"states", listed(f.emulators)}});
     case Fault::StateNotNamed:
-        return file(f) + " holds several states; name the one to change with --slot: " + listed(f.emulators) + ".";
-    case Fault::ShownOnly: return (f.field ? nameOf(*f.field, naming) : std::string()) + " is shown, never written.";
-    case Fault::NoBackup: return "There is no backup copy " + inQuotes(f.path) + " to put back.";
+        return fill(tr("The file {file} holds several states; name the one to change with --slot: {states}."),
+                    {{"file", file}, {"states", listed(f.emulators)}});
+    case Fault::ShownOnly:
+        return fill(tr("{field} is shown, never written."), {{"field", f.field ? nameOf(*f.field, naming) : std::string()}});
+    case Fault::NoBackup: return fill(tr("There is no backup copy {file} to put back."), {{"file", file}});
     case Fault::ChangedSinceShown:
-        return file(f) + " changed on disk since Velkarn last showed it. Nothing was restored; the boxes now show "
-                         "what it holds.";
+        return fill(tr("The file {file} changed on disk since Velkarn last showed it. Nothing was restored; the boxes "
+                       "now show what it holds."),
+                    {{"file", file}});
     case Fault::RestoreFailed:
-        return "Putting back the backup of " + inQuotes(f.path) + " failed: " + reasonFor(f.error) +
-               ". Both files are as they were.";
+        return fill(tr("Putting back the backup of {file} failed: {reason}. Both files are as they were."),
+                    {{"file", file}, {"reason", reasonFor(f.error)}});
     case Fault::RestoreHalfDoneInPlace:
-        return "Putting back the backup of " + inQuotes(f.path) + " failed: " + reasonFor(f.error) + ", and so did "
-               "undoing it. The file " + inQuotes(f.path) + " may hold parts of both; its own bytes are unchanged in " +
-               inQuotes(f.backupPath) + ".";
+        return fill(tr("Putting back the backup of {file} failed: {reason}, and so did undoing it. The file {file} may "
+                       "hold parts of both; its own bytes are unchanged in {backup}."),
+                    {{"file", file}, {"reason", reasonFor(f.error)}, {"backup", quoted(f.backupPath)}});
     case Fault::RestoreHalfDoneRenamed:
-        return "Putting back the backup of " + inQuotes(f.path) + " failed: " + reasonFor(f.error) + ", and so did "
-               "undoing it. The file " + inQuotes(f.path) + " now holds the backup's bytes, " + inQuotes(f.backupPath) +
-               " still holds them too, and the file's own bytes are in " + inQuotes(f.keptPath) + ".";
+        return fill(tr("Putting back the backup of {file} failed: {reason}, and so did undoing it. The file {file} now "
+                       "holds the backup's bytes, {backup} still holds them too, and the file's own bytes are in {kept}."),
+                    {{"file", file}, {"reason", reasonFor(f.error)}, {"backup", quoted(f.backupPath)},
+                     {"kept", quoted(f.keptPath)}});
     case Fault::FolderNotFlushed:
-        return file(f) + " was written, but its folder could not be flushed to disk: " + reasonFor(f.error) +
-               ". Should the system stop now, the file may come back as it was.";
+        return fill(tr("The file {file} was written, but its folder could not be flushed to disk: {reason}. Should the "
+                       "system stop now, the file may come back as it was."),
+                    {{"file", file}, {"reason", reasonFor(f.error)}});
     }
-    return "Something went wrong.";
+    return tr("Something went wrong.");
 }
 
 std::string driftMessage(std::span<const Drift> drifted, const Naming& naming)
 {
-    std::string list;
+    std::vector<std::string> changes;
     for (const auto& drift : drifted) {
-        if (!list.empty())
-            list += ", ";
-        list += nameOf(drift.field, naming);
-        list += " is now ";
         // A slot or a piece of gear holds an item, named as its box shows it.
         const auto items = inventory::allFields();
         const bool holdsItem = std::find(items.begin(), items.end(), drift.field) != items.end();
-        list += holdsItem ? inventory::slotText(static_cast<std::uint8_t>(drift.now)) : std::to_string(drift.now);
+        changes.push_back(fill(tr("{field} is now {value}"),
+                               {{"field", nameOf(drift.field, naming)},
+                                {"value", holdsItem ? inventory::slotText(static_cast<std::uint8_t>(drift.now))
+                                                    : std::to_string(drift.now)}}));
     }
-    return "The file changed on disk since it was read: " + list +
-           ". Nothing was written. The boxes you did not change now show what the file holds; "
-           "press the button again to write your changes.";
+    return fill(tr("The file changed on disk since it was read: {changes}. Nothing was written. The boxes you did not "
+                   "change now show what the file holds; press the button again to write your changes."),
+                {{"changes", words::allOf(changes)}});
 }
 
 } // namespace velkarn::savestate

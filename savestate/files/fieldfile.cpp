@@ -14,19 +14,20 @@ namespace velkarn::savestate {
 
 namespace {
 
-std::string kindOf(mode_t mode)
+// What a path is instead of a file, in a sentence of its own for each.
+const char* notAFile(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return "a folder";
+        return words::marked("{file} is a folder, not a state file.");
     if (S_ISFIFO(mode))
-        return "a named pipe";
+        return words::marked("{file} is a named pipe, not a state file.");
     if (S_ISCHR(mode))
-        return "a character device";
+        return words::marked("{file} is a character device, not a state file.");
     if (S_ISBLK(mode))
-        return "a block device";
+        return words::marked("{file} is a block device, not a state file.");
     if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
+        return words::marked("{file} is a socket, not a state file.");
+    return words::marked("{file} is not a regular file, not a state file.");
 }
 
 std::span<const std::uint8_t> first(std::span<const std::uint8_t> bytes, int width)
@@ -71,7 +72,7 @@ Result<FieldFile> FieldFile::open(const std::filesystem::path& path, Mode mode)
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Failure{.kind = Fault::NotRegular, .path = path.string(), .detail = kindOf(info.st_mode)};
+        return Failure{.kind = Fault::NotRegular, .path = path.string(), .says = notAFile(info.st_mode)};
     }
     return FieldFile(fd, path, info);
 }

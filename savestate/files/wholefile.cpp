@@ -32,7 +32,7 @@ Status makeBackup(const ByteSource& file, const std::filesystem::path& path, mod
 
     struct stat there{};
     if (::lstat(target.c_str(), &there) == 0 && S_ISDIR(there.st_mode))
-        return refused(0, "a folder has that name");
+        return refused(0, words::tr("a folder has that name"));
 
     NewFile copy(target);
     if (copy.error() != 0)

@@ -29,7 +29,6 @@ constexpr std::array<Measured, 3> measured{{
     {"v146", "ares v148", 1, 306396, 0x28C},
 }};
 
-constexpr std::string_view known = "Velkarn knows the states of ares v126 (version 125) and v148 (version v146)";
 
 // The version text, when the bytes after the synchronize byte are one: printable ASCII,
 // then only NULs. bsnes keeps its stream's length there, whose third byte is always 0
@@ -53,36 +52,39 @@ bool recognises(const ByteSource& stream, Span within)
     return startsWithMagic(stream, within, magic) && versionOf(stream, within).has_value();
 }
 
-Failure unknownLayout(std::string detail) { return Failure{.kind = Fault::UnknownLayout, .detail = std::move(detail)}; }
-
 Result<Layout> locate(const ByteSource& stream, Span within)
 {
     const auto version = versionOf(stream, within);
     if (!version)
-        return damaged("its ares header is cut short");
+        return damaged(words::marked("The file {file} is damaged: its ares header is cut short."));
     const auto isVersion = [&](const Measured& m) { return m.version == *version; };
     const auto first = std::find_if(measured.begin(), measured.end(), isVersion);
     if (first == measured.end())
-        return unknownLayout("an ares state of version " + inQuotes(*version) + ": " + std::string(known) +
-                             ", and not where this one keeps the game's memory");
+        return unmeasured(words::marked("The file {file} is an ares state of version {version}: Velkarn knows the states of "
+                                  "ares v126 (version 125) and v148 (version v146), and not where this one keeps the "
+                                  "game's memory."),
+                          {{"version", inQuotes(*version)}});
     std::optional<std::uint8_t> ppu;
     if (first->ppu) {
         std::array<std::uint8_t, 1> byte{};
         if (within.length <= ppuAt || !stream.readAt(within.start + ppuAt, byte))
-            return damaged("its ares header is cut short");
+            return damaged(words::marked("The file {file} is damaged: its ares header is cut short."));
         ppu = byte[0];
     }
     const auto found = std::find_if(measured.begin(), measured.end(),
                                     [&](const Measured& m) { return isVersion(m) && m.ppu == ppu; });
     if (found == measured.end())
-        return unknownLayout("an " + std::string(first->release) + " state of a PPU Velkarn does not know (" +
-                             std::to_string(*ppu) + "): " + std::string(known) + ", with the fast or accurate PPU");
+        return unmeasured(words::marked("The file {file} is an {emulator} state of a PPU Velkarn does not know ({ppu}): "
+                                  "Velkarn knows the states of ares v126 (version 125) and v148 (version v146), with "
+                                  "the fast or accurate PPU."),
+                          {{"emulator", std::string(first->release)}, {"ppu", int{*ppu}}});
     // Nothing in the stream says its length: a state cut short, of another game or of other
     // settings is told only by its length, and ares itself stops on one cut short.
     if (within.length != found->length)
-        return unknownLayout("an " + std::string(found->release) + " state of " + std::to_string(within.length) +
-                             " bytes, a length Velkarn has not measured for the game's cartridge: it may be cut short "
-                             "or another game's state, and Velkarn does not guess where it keeps the game's memory");
+        return unmeasured(words::marked("The file {file} is an {emulator} state of {size} bytes, a length Velkarn has not "
+                                  "measured for the game's cartridge: it may be cut short or another game's state, and "
+                                  "Velkarn does not guess where it keeps the game's memory."),
+                          {{"emulator", std::string(found->release)}, {"size", within.length}});
     return Layout{{within.start + found->workRam, workRamSize}, {within.end() - bwRamFromEnd, bwRamSize}};
 }
 

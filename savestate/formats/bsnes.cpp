@@ -8,7 +8,6 @@ namespace velkarn::savestate::formats {
 namespace {
 
 constexpr std::string_view magic = "BST1";
-constexpr std::string_view known = "Velkarn knows the states of bsnes 115, bsnes-hd 114.2 and bsnes-mercury 27";
 
 // bsnes v115 and bsnes-hd: the stream lengths measured for the game's kind of cartridge.
 struct Measured {
@@ -56,8 +55,6 @@ std::string padded(std::span<const std::uint8_t> bytes)
     return printable(std::span(bytes.begin(), end));
 }
 
-Failure unknownLayout(std::string detail) { return Failure{.kind = Fault::UnknownLayout, .detail = std::move(detail)}; }
-
 Layout layoutAt(Span within, std::int64_t workRam, std::int64_t bwRamFromEnd)
 {
     return Layout{{within.start + workRam, workRamSize}, {within.end() - bwRamFromEnd, bwRamSize}};
@@ -67,38 +64,43 @@ Result<Layout> locateMercury(const ByteSource& stream, Span within)
 {
     std::array<std::uint8_t, 16> name{};
     if (within.length < mercuryHeaderSize || !stream.readAt(within.start + mercuryProfileAt, name))
-        return damaged("its bsnes-mercury header is cut short");
+        return damaged(words::marked("The file {file} is damaged: its bsnes-mercury header is cut short."));
     const std::string profile = padded(name);
     for (const Profile& known : mercuryProfiles) {
         if (profile != known.name)
             continue;
         if (within.length != known.length)
-            return unknownLayout("a bsnes-mercury 27 state (" + profile + ") of " + std::to_string(within.length) +
-                                 " bytes, a length Velkarn has not measured for the game's cartridge: it may be "
-                                 "another game's state, and Velkarn does not guess where it keeps the game's memory");
+            return unmeasured(words::marked("The file {file} is a bsnes-mercury 27 state ({profile}) of {size} bytes, a length "
+                                      "Velkarn has not measured for the game's cartridge: it may be another game's state, "
+                                      "and Velkarn does not guess where it keeps the game's memory."),
+                              {{"profile", profile}, {"size", within.length}});
         return layoutAt(within, mercuryWorkRam, mercuryBwRamFromEnd);
     }
-    return unknownLayout("a bsnes-mercury 27 state of a profile Velkarn does not know (\"" + profile + "\"): " +
-                         std::string(known) + " (Accuracy, Balanced and Performance)");
+    return unmeasured(words::marked("The file {file} is a bsnes-mercury 27 state of a profile Velkarn does not know "
+                              "({profile}): Velkarn knows the states of bsnes 115, bsnes-hd 114.2 and bsnes-mercury 27 "
+                              "(Accuracy, Balanced and Performance)."),
+                      {{"profile", "\"" + profile + "\""}});
 }
 
 Result<Layout> locate(const ByteSource& stream, Span within)
 {
     std::array<std::uint8_t, v115HeaderSize> header{};
     if (within.length < 8 || !stream.readAt(within.start, std::span(header).first(8)))
-        return damaged("its bsnes header is cut short");
+        return damaged(words::marked("The file {file} is damaged: its bsnes header is cut short."));
     const auto second = static_cast<std::int64_t>(littleEndian(std::span(header).subspan(4, 4)));
     if (second == mercuryVersion)
         return locateMercury(stream, within);
     // bsnes v115 and bsnes-hd keep the stream's length here; older and other serializers a version.
     if (second < v115HeaderSize)
-        return unknownLayout("a bsnes state of serializer version " + std::to_string(second) + ": " +
-                             std::string(known) + ", and not where this one keeps the game's memory");
+        return unmeasured(words::marked("The file {file} is a bsnes state of serializer version {version}: Velkarn knows the "
+                                  "states of bsnes 115, bsnes-hd 114.2 and bsnes-mercury 27, and not where this one keeps "
+                                  "the game's memory."),
+                          {{"version", second}});
     if (within.length < v115HeaderSize || !stream.readAt(within.start, header))
-        return damaged("its bsnes header is cut short");
+        return damaged(words::marked("The file {file} is damaged: its bsnes header is cut short."));
     if (second != within.length)
-        return damaged("its bsnes header gives a length of " + std::to_string(second) + " bytes, and the state has " +
-                       std::to_string(within.length));
+        return damaged(words::marked("The file {file} is damaged: its bsnes header gives a length of {claimed} bytes, and the state has {size}."),
+                       {{"claimed", second}, {"size", within.length}});
     const std::string version = padded(std::span(header).subspan(8, 16));
     const bool fastPpu = header[537] != 0;
     const Measured* found = nullptr;
@@ -107,12 +109,14 @@ Result<Layout> locate(const ByteSource& stream, Span within)
             found = &entry;
     }
     if (!found)
-        return unknownLayout("a bsnes " + version + " state: " + std::string(known) +
-                             ", and not where this one keeps the game's memory");
+        return unmeasured(words::marked("The file {file} is a bsnes {version} state: Velkarn knows the states of bsnes 115, "
+                                  "bsnes-hd 114.2 and bsnes-mercury 27, and not where this one keeps the game's memory."),
+                          {{"version", version}});
     if (std::find(found->lengths.begin(), found->lengths.end(), within.length) == found->lengths.end())
-        return unknownLayout("a " + std::string(found->emulator) + " state of " + std::to_string(within.length) +
-                             " bytes, a length Velkarn has not measured for the game's cartridge: it may be another "
-                             "game's state, and Velkarn does not guess where it keeps the game's memory");
+        return unmeasured(words::marked("The file {file} is a {emulator} state of {size} bytes, a length Velkarn has not "
+                                  "measured for the game's cartridge: it may be another game's state, and Velkarn does "
+                                  "not guess where it keeps the game's memory."),
+                          {{"emulator", std::string(found->emulator)}, {"size", within.length}});
     return layoutAt(within, v115WorkRam, v115BwRamFromEnd);
 }
 

@@ -24,10 +24,64 @@ std::optional<std::uint64_t> claimedLength(std::span<const std::uint8_t> encoded
     return littleEndian(encoded.first(8));
 }
 
+// Which code a sentence is about: a loose quick state's or an archive entry's (named), its
+// state's or its preview's. Each pairing is a sentence of its own, so each language words it whole.
+struct Part {
+    std::string_view entry;
+    bool preview = false;
+};
+
+struct Sentences {
+    const char* quick;
+    const char* entry;
+    const char* quickPreview;
+    const char* entryPreview;
+};
+
+Failure damagedPart(const Part& part, const Sentences& says, std::vector<words::Arg> facts = {})
+{
+    const char* sentence = part.entry.empty() ? (part.preview ? says.quickPreview : says.quick)
+                                              : (part.preview ? says.entryPreview : says.entry);
+    if (!part.entry.empty())
+        facts.emplace_back("entry", inQuotes(part.entry));
+    return damaged(sentence, std::move(facts));
+}
+
+constexpr Sentences stopsShort{
+    words::marked("The file {file} is damaged: its bsnes quick state stops short of its length."),
+    words::marked("The file {file} is damaged: its state {entry} stops short of its length."),
+    words::marked("The file {file} is damaged: its bsnes quick state's preview stops short of its length."),
+    words::marked("The file {file} is damaged: its state {entry}'s preview stops short of its length."),
+};
+constexpr Sentences runsPast{
+    words::marked("The file {file} is damaged: its bsnes quick state runs past its length."),
+    words::marked("The file {file} is damaged: its state {entry} runs past its length."),
+    words::marked("The file {file} is damaged: its bsnes quick state's preview runs past its length."),
+    words::marked("The file {file} is damaged: its state {entry}'s preview runs past its length."),
+};
+constexpr Sentences goesOn{
+    words::marked("The file {file} is damaged: its bsnes quick state goes on past its length."),
+    words::marked("The file {file} is damaged: its state {entry} goes on past its length."),
+    words::marked("The file {file} is damaged: its bsnes quick state's preview goes on past its length."),
+    words::marked("The file {file} is damaged: its state {entry}'s preview goes on past its length."),
+};
+constexpr Sentences cutShort{
+    words::marked("The file {file} is damaged: its bsnes quick state is cut short."),
+    words::marked("The file {file} is damaged: its state {entry} is cut short."),
+    words::marked("The file {file} is damaged: its bsnes quick state's preview is cut short."),
+    words::marked("The file {file} is damaged: its state {entry}'s preview is cut short."),
+};
+constexpr Sentences claims{
+    words::marked("The file {file} is damaged: its bsnes quick state claims {size} bytes."),
+    words::marked("The file {file} is damaged: its state {entry} claims {size} bytes."),
+    words::marked("The file {file} is damaged: its bsnes quick state's preview claims {size} bytes, and bsnes's hold {needs}."),
+    words::marked("The file {file} is damaged: its state {entry}'s preview claims {size} bytes, and bsnes's hold {needs}."),
+};
+
 // Walks the runs of a code whose claimed length was checked: into out when given, otherwise
 // only checking that they add up to the length, which costs nothing per decoded byte.
 Status walkRuns(std::span<const std::uint8_t> encoded, std::size_t word, std::uint64_t length, Bytes* out,
-                const std::string& where)
+                const Part& part)
 {
     const std::size_t shortest = 4 / word;
     if (out)
@@ -36,15 +90,15 @@ Status walkRuns(std::span<const std::uint8_t> encoded, std::size_t word, std::ui
     std::size_t at = 8;
     while (made < length) {
         if (at >= encoded.size())
-            return damaged(where + " stops short of its length");
+            return damagedPart(part, stopsShort);
         const std::uint8_t control = encoded[at++];
         const bool repeat = control >= 128;
         const std::size_t words = repeat ? (control & 127u) + shortest : control + 1u;
         const std::size_t given = repeat ? word : words * word;
         if (encoded.size() - at < given)
-            return damaged(where + " stops short of its length");
+            return damagedPart(part, stopsShort);
         if (words * word > length - made)
-            return damaged(where + " runs past its length");
+            return damagedPart(part, runsPast);
         if (out && repeat) {
             for (std::size_t i = 0; i < words; ++i)
                 out->insert(out->end(), encoded.begin() + static_cast<std::ptrdiff_t>(at),
@@ -57,7 +111,7 @@ Status walkRuns(std::span<const std::uint8_t> encoded, std::size_t word, std::ui
         at += given;
     }
     if (at != encoded.size())
-        return damaged(where + " goes on past its length");
+        return damagedPart(part, goesOn);
     return success();
 }
 
@@ -76,20 +130,20 @@ constexpr std::uint64_t previewLength = 256 * 240 * 2;
 const std::size_t mostQuickState = static_cast<std::size_t>(
     12 + mostCode(*std::max_element(stateLengths.begin(), stateLengths.end()), 1) + mostCode(previewLength, 2));
 
-Result<Bytes> decodeRuns(std::span<const std::uint8_t> encoded, int wordSize, std::int64_t limit, std::string_view what)
+Result<Bytes> decodeRuns(std::span<const std::uint8_t> encoded, int wordSize, std::int64_t limit)
 {
-    const std::string where(what);
+    const Part part{};
     const auto length = claimedLength(encoded);
     if (!length)
-        return damaged(where + " is cut short");
+        return damagedPart(part, cutShort);
     const auto word = static_cast<std::size_t>(wordSize);
     const std::size_t shortest = 4 / word;
     // The most the encoded bytes can stand for: each two bytes a run of 127 + 4 / S words.
     const std::uint64_t most = (encoded.size() - 8) / (1 + word) * (127 + shortest) * word;
     if (*length > static_cast<std::uint64_t>(limit) || *length > most)
-        return damaged(where + " claims " + std::to_string(*length) + " bytes");
+        return damagedPart(part, claims, {{"size", static_cast<std::int64_t>(*length)}});
     Bytes out;
-    if (auto walked = walkRuns(encoded, word, *length, &out, where); !walked)
+    if (auto walked = walkRuns(encoded, word, *length, &out, part); !walked)
         return walked.failure();
     return out;
 }
@@ -149,46 +203,62 @@ namespace {
 // when given, otherwise only walked.
 Status readBst(std::span<const std::uint8_t> bst, std::string_view entry, Bytes* state)
 {
-    const std::string where = entry.empty() ? "its bsnes quick state" : "its state " + inQuotes(entry);
+    const Part part{entry};
+    const Part previewPart{entry, true};
     if (bst.size() < headerSize)
-        return damaged(where + " is cut short");
+        return damagedPart(part, cutShort);
     if (!isQuickState(bst))
-        return damaged(where + " does not start like a bsnes quick state");
+        return damagedPart(part, {words::marked("The file {file} is damaged: its bsnes quick state does not start like a bsnes quick state."),
+                                  words::marked("The file {file} is damaged: its state {entry} does not start like a bsnes quick state."),
+                                  nullptr, nullptr});
     if (bst.size() > mostQuickState)
-        return damaged(where + " holds " + std::to_string(bst.size()) + " bytes, more than a bsnes quick state takes");
+        return damagedPart(part,
+                           {words::marked("The file {file} is damaged: its bsnes quick state holds {size} bytes, more than a bsnes quick state takes."),
+                            words::marked("The file {file} is damaged: its state {entry} holds {size} bytes, more than a bsnes quick state takes."),
+                            nullptr, nullptr},
+                           {{"size", static_cast<std::int64_t>(bst.size())}});
     const std::uint64_t stateSize = littleEndian(bst.subspan(4, 4));
     const std::uint64_t previewSize = littleEndian(bst.subspan(8, 4));
     if (headerSize + stateSize + previewSize != bst.size())
-        return damaged(where + " says " + std::to_string(stateSize) + " and " + std::to_string(previewSize) +
-                       " bytes but holds " + std::to_string(bst.size() - headerSize));
+        return damagedPart(part,
+                           {words::marked("The file {file} is damaged: its bsnes quick state says {state} and {preview} bytes but holds {size}."),
+                            words::marked("The file {file} is damaged: its state {entry} says {state} and {preview} bytes but holds {size}."),
+                            nullptr, nullptr},
+                           {{"state", static_cast<std::int64_t>(stateSize)},
+                            {"preview", static_cast<std::int64_t>(previewSize)},
+                            {"size", static_cast<std::int64_t>(bst.size() - headerSize)}});
     const auto packedState = bst.subspan(headerSize, static_cast<std::size_t>(stateSize));
     const auto preview = bst.subspan(headerSize + static_cast<std::size_t>(stateSize));
     // Every length is checked against what bsnes writes before a byte is decoded.
     const auto length = claimedLength(packedState);
     if (!length)
-        return damaged(where + " is cut short");
+        return damagedPart(part, cutShort);
     if (*length > static_cast<std::uint64_t>(maxDecoded))
-        return damaged(where + " claims " + std::to_string(*length) + " bytes");
+        return damagedPart(part, claims, {{"size", static_cast<std::int64_t>(*length)}});
     if (std::find(stateLengths.begin(), stateLengths.end(), *length) == stateLengths.end()) {
-        const std::string which = entry.empty() ? "a bsnes quick state whose state"
-                                                : "a bsnes archive whose state " + inQuotes(entry);
-        return Failure{.kind = Fault::UnknownLayout,
-                       .detail = which + " unpacks to " + std::to_string(*length) +
-                                 " bytes, a length Velkarn has not measured for the game's cartridge: it may be "
-                                 "another game's state, and Velkarn does not guess where it keeps the game's memory"};
+        const std::int64_t size = static_cast<std::int64_t>(*length);
+        if (entry.empty())
+            return unmeasured(words::marked("The file {file} is a bsnes quick state whose state unpacks to {size} bytes, a "
+                                      "length Velkarn has not measured for the game's cartridge: it may be another game's "
+                                      "state, and Velkarn does not guess where it keeps the game's memory."),
+                              {{"size", size}});
+        return unmeasured(words::marked("The file {file} is a bsnes archive whose state {entry} unpacks to {size} bytes, a "
+                                  "length Velkarn has not measured for the game's cartridge: it may be another game's "
+                                  "state, and Velkarn does not guess where it keeps the game's memory."),
+                          {{"entry", inQuotes(entry)}, {"size", size}});
     }
     if (!preview.empty()) {
         const auto pixels = claimedLength(preview);
         if (!pixels)
-            return damaged(where + "'s preview is cut short");
+            return damagedPart(previewPart, cutShort);
         if (*pixels != previewLength)
-            return damaged(where + "'s preview claims " + std::to_string(*pixels) + " bytes, and bsnes's hold " +
-                           std::to_string(previewLength));
+            return damagedPart(previewPart, claims,
+                               {{"size", static_cast<std::int64_t>(*pixels)}, {"needs", static_cast<std::int64_t>(previewLength)}});
         // Checked, not kept: a write puts the preview back as it was.
-        if (auto walked = walkRuns(preview, 2, *pixels, nullptr, where + "'s preview"); !walked)
+        if (auto walked = walkRuns(preview, 2, *pixels, nullptr, previewPart); !walked)
             return walked;
     }
-    return walkRuns(packedState, 1, *length, state, where);
+    return walkRuns(packedState, 1, *length, state, part);
 }
 
 } // namespace

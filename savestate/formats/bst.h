@@ -15,9 +15,8 @@ namespace velkarn::savestate::formats {
 // RGB555 pixels): u64 LE decoded length, then control bytes: c < 128 is followed by c + 1
 // literal words, c >= 128 by one word repeated (c & 127) + 4 / wordSize times. Decoding
 // refuses a length past limit, runs past the length and data that stops short of it or goes
-// on after it; what says which part of the file it is ("its state").
-[[nodiscard]] Result<Bytes> decodeRuns(std::span<const std::uint8_t> encoded, int wordSize, std::int64_t limit,
-                                       std::string_view what);
+// on after it.
+[[nodiscard]] Result<Bytes> decodeRuns(std::span<const std::uint8_t> encoded, int wordSize, std::int64_t limit);
 // As bsnes encodes: greedy runs of at least 4 / wordSize words, literals in groups of 128.
 [[nodiscard]] Bytes encodeRuns(std::span<const std::uint8_t> data, int wordSize);
 

@@ -99,17 +99,16 @@ bool bsnesNames(const std::vector<std::string>& names)
     });
 }
 
-Failure zipDamaged(const std::string& detail) { return damaged("its ZIP archive " + detail); }
 
 Result<Archive> readArchive(std::span<const std::uint8_t> b)
 {
     const auto end = findEnd(b);
     if (!end)
-        return zipDamaged("has no end record");
+        return damaged(words::marked("The file {file} is damaged: its ZIP archive has no end record."));
     Archive archive;
     archive.endRecord = *end;
     if (*end >= 20 && u32(b, *end - 20) == zip64LocatorSignature)
-        return zipDamaged("is a ZIP64 archive, which bsnes does not write");
+        return damaged(words::marked("The file {file} is damaged: its ZIP archive is a ZIP64 archive, which bsnes does not write."));
     const std::uint32_t disk = u16(b, *end + 4);
     const std::uint32_t centralDisk = u16(b, *end + 6);
     const std::uint32_t here = u16(b, *end + 8);
@@ -117,16 +116,16 @@ Result<Archive> readArchive(std::span<const std::uint8_t> b)
     const std::uint32_t size = u32(b, *end + 12);
     const std::uint32_t offset = u32(b, *end + 16);
     if (count == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF)
-        return zipDamaged("is a ZIP64 archive, which bsnes does not write");
+        return damaged(words::marked("The file {file} is damaged: its ZIP archive is a ZIP64 archive, which bsnes does not write."));
     if (disk != 0 || centralDisk != 0 || here != count)
-        return zipDamaged("is split over several files");
+        return damaged(words::marked("The file {file} is damaged: its ZIP archive is split over several files."));
     if (static_cast<std::uint64_t>(offset) + size != *end)
-        return zipDamaged("has a central directory whose size does not add up");
+        return damaged(words::marked("The file {file} is damaged: its ZIP archive has a central directory whose size does not add up."));
     archive.central = offset;
     std::size_t at = offset;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (at + centralSize > *end || u32(b, at) != centralSignature)
-            return zipDamaged("has a central directory that ends early");
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive has a central directory that ends early."));
         Entry e;
         e.central = at;
         e.flags = u16(b, at + 8);
@@ -139,30 +138,31 @@ Result<Archive> readArchive(std::span<const std::uint8_t> b)
         const std::size_t nameLength = u16(b, at + 28);
         e.centralEnd = at + centralSize + nameLength + u16(b, at + 30) + u16(b, at + 32);
         if (e.centralEnd > *end)
-            return zipDamaged("has a central directory that ends early");
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive has a central directory that ends early."));
         e.name.assign(reinterpret_cast<const char*>(b.data() + at + centralSize), nameLength);
         if (u16(b, at + 34) != 0)
-            return zipDamaged("is split over several files");
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive is split over several files."));
         e.local = u32(b, at + 42);
         if (e.packed == 0xFFFFFFFF || e.size == 0xFFFFFFFF || e.local == 0xFFFFFFFF)
-            return zipDamaged("is a ZIP64 archive, which bsnes does not write");
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive is a ZIP64 archive, which bsnes does not write."));
         if (e.flags & (encrypted | strongEncryption))
-            return zipDamaged("has an encrypted entry, " + inQuotes(e.name));
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive has an encrypted entry, {entry}."), {{"entry", inQuotes(e.name)}});
         if (e.method != 0 && e.method != 8)
-            return zipDamaged("has an entry packed in a way Velkarn does not read, " + inQuotes(e.name) + " (method " +
-                              std::to_string(e.method) + ")");
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive has an entry packed in a way Velkarn "
+                                        "does not read, {entry} (method {method})."),
+                           {{"entry", inQuotes(e.name)}, {"method", int{e.method}}});
         // The local header and the data must lie before the central directory.
         if (static_cast<std::uint64_t>(e.local) + localSize > offset || u32(b, e.local) != localSignature)
-            return zipDamaged("has an entry whose local header is missing, " + inQuotes(e.name));
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive has an entry whose local header is missing, {entry}."), {{"entry", inQuotes(e.name)}});
         const std::size_t localName = u16(b, e.local + 26);
         e.data = e.local + localSize + localName + u16(b, e.local + 28);
         if (localName != nameLength ||
             !std::equal(b.begin() + static_cast<std::ptrdiff_t>(e.local + localSize),
                         b.begin() + static_cast<std::ptrdiff_t>(e.local + localSize + localName),
                         e.name.begin()))
-            return zipDamaged("has an entry whose local name differs from its listed one, " + inQuotes(e.name));
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive has an entry whose local name differs from its listed one, {entry}."), {{"entry", inQuotes(e.name)}});
         if (static_cast<std::uint64_t>(e.data) + e.packed > offset)
-            return zipDamaged("has an entry whose size runs past its data, " + inQuotes(e.name));
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive has an entry whose size runs past its data, {entry}."), {{"entry", inQuotes(e.name)}});
         e.end = e.data + e.packed;
         if (e.flags & hasDescriptor) {
             // The sizes follow the data, after an optional signature.
@@ -170,40 +170,41 @@ Result<Archive> readArchive(std::span<const std::uint8_t> b)
             if (d + 4 <= offset && u32(b, d) == descriptorSignature)
                 d += 4;
             if (d + 12 > offset || u32(b, d) != e.crc || u32(b, d + 4) != e.packed || u32(b, d + 8) != e.size)
-                return zipDamaged("has an entry whose data descriptor does not match, " + inQuotes(e.name));
+                return damaged(words::marked("The file {file} is damaged: its ZIP archive has an entry whose data descriptor does not match, {entry}."), {{"entry", inQuotes(e.name)}});
             e.end = d + 12;
         } else if (u32(b, e.local + 14) != e.crc || u32(b, e.local + 18) != e.packed ||
                    u32(b, e.local + 22) != e.size) {
-            return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive has an entry whose sizes do not add up, {entry}."), {{"entry", inQuotes(e.name)}});
         }
         // A state larger than bsnes ever writes is refused by its claim, before it is unpacked.
         if (isStateName(e.name) && e.size > mostQuickState)
-            return zipDamaged("has a state that claims " + std::to_string(e.size) +
-                              " bytes, more than a bsnes quick state takes, " + inQuotes(e.name));
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive has a state that claims {size} bytes, "
+                                        "more than a bsnes quick state takes, {entry}."),
+                           {{"size", static_cast<std::int64_t>(e.size)}, {"entry", inQuotes(e.name)}});
         archive.entries.push_back(std::move(e));
         at = archive.entries.back().centralEnd;
     }
     if (at != *end)
-        return zipDamaged("has a central directory whose size does not add up");
+        return damaged(words::marked("The file {file} is damaged: its ZIP archive has a central directory whose size does not add up."));
     std::uint64_t inAll = 0;
     for (const Entry& e : archive.entries)
         inAll += e.size;
     if (inAll > static_cast<std::uint64_t>(mostUnpackedInAll))
-        return zipDamaged("claims " + std::to_string(inAll) + " bytes in all, more than Velkarn unpacks from one archive");
+        return damaged(words::marked("The file {file} is damaged: its ZIP archive claims {size} bytes in all, more than Velkarn unpacks from one archive."), {{"size", static_cast<std::int64_t>(inAll)}});
     // One name, one state: a second entry of a name would be one the player cannot choose.
     std::vector<std::string_view> names;
     for (const Entry& e : archive.entries)
         names.emplace_back(e.name);
     std::sort(names.begin(), names.end());
     if (const auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end())
-        return zipDamaged("lists " + inQuotes(*twice) + " twice");
+        return damaged(words::marked("The file {file} is damaged: its ZIP archive lists {entry} twice."), {{"entry", inQuotes(*twice)}});
     std::vector<const Entry*> byPlace;
     for (const Entry& e : archive.entries)
         byPlace.push_back(&e);
     std::sort(byPlace.begin(), byPlace.end(), [](const Entry* x, const Entry* y) { return x->local < y->local; });
     for (std::size_t i = 1; i < byPlace.size(); ++i) {
         if (byPlace[i]->local < byPlace[i - 1]->end)
-            return zipDamaged("has entries that overlap");
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive has entries that overlap."));
     }
     return archive;
 }
@@ -227,12 +228,12 @@ Status unpack(std::span<const std::uint8_t> b, const Entry& e, const Piece& take
         if (auto inflated = inflateEach(packed, Wrapper::Raw, e.size, consumed, counted); !inflated)
             return inflated.failure();
         if (consumed != packed.size())
-            return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
+            return damaged(words::marked("The file {file} is damaged: its ZIP archive has an entry whose sizes do not add up, {entry}."), {{"entry", inQuotes(e.name)}});
     }
     if (size != e.size)
-        return zipDamaged("has an entry whose sizes do not add up, " + inQuotes(e.name));
+        return damaged(words::marked("The file {file} is damaged: its ZIP archive has an entry whose sizes do not add up, {entry}."), {{"entry", inQuotes(e.name)}});
     if (crc != e.crc)
-        return zipDamaged("has an entry that fails its CRC-32, " + inQuotes(e.name));
+        return damaged(words::marked("The file {file} is damaged: its ZIP archive has an entry that fails its CRC-32, {entry}."), {{"entry", inQuotes(e.name)}});
     return success();
 }
 
@@ -336,7 +337,7 @@ Result<Decoded> decode(const ByteSource& file, std::string_view chosen)
         entryOf.push_back(i);
     }
     if (decoded.states.empty())
-        return zipDamaged("holds no bsnes state");
+        return damaged(words::marked("The file {file} is damaged: its ZIP archive holds no bsnes state."));
     std::size_t pick = newest(decoded.states);
     if (!chosen.empty()) {
         const auto named = std::find_if(decoded.states.begin(), decoded.states.end(),
@@ -381,7 +382,7 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
     const Bytes& old = packing.kept;
     auto archive = readArchive(old);
     if (!archive || packing.entry >= archive.value().entries.size())
-        return Failure{.kind = Fault::EncodeFailed, .detail = "the archive could not be read again"};
+        return Failure{.kind = Fault::EncodeFailed, .says = words::marked("The file {file} was not written: the archive could not be read again.")};
     const Archive& a = archive.value();
     const Entry& changed = a.entries[packing.entry];
     auto bst = contents(old, changed);
@@ -459,7 +460,7 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
     put32(end, 16, static_cast<std::uint32_t>(central));
     out.insert(out.end(), end.begin(), end.end());
     if (out.size() > 0xFFFFFFFFu)
-        return Failure{.kind = Fault::EncodeFailed, .detail = "the archive would need ZIP64"};
+        return Failure{.kind = Fault::EncodeFailed, .says = words::marked("The file {file} was not written: the archive would need ZIP64.")};
     return out;
 }
 

@@ -10,12 +10,12 @@ std::optional<Failure> foreignState(std::span<const std::uint8_t> first, Found w
         const bool zip = first.size() >= 4 && first[0] == 'P' && first[1] == 'K' && first[2] == 3 && first[3] == 4;
         if (!zip)
             return std::nullopt;
-        return Failure{.kind = Fault::OtherEmulator, .detail = "a ZIP archive, not a save state"};
+        return Failure{.kind = Fault::OtherEmulator, .says = words::marked("The file {file} is a ZIP archive, not a save state.")};
     }
     return Failure{.kind = Fault::OtherEmulator,
-                   .detail = "a RetroArch state of a core Velkarn does not know (its state starts with \"" +
-                             printable(first.first(std::min<std::size_t>(first.size(), 4))) +
-                             "\"): it edits RetroArch states of a Snes9x or bsnes core"};
+                   .says = words::marked("The file {file} is a RetroArch state of a core Velkarn does not know (its state starts "
+                               "with {start}): it edits RetroArch states of a Snes9x or bsnes core."),
+                   .facts = {{"start", "\"" + printable(first.first(std::min<std::size_t>(first.size(), 4))) + "\""}}};
 }
 
 } // namespace velkarn::savestate::formats

@@ -18,21 +18,22 @@ std::string printable(std::span<const std::uint8_t> bytes)
     return text;
 }
 
-std::string describeStart(std::span<const std::uint8_t> bytes)
+Start describeStart(std::span<const std::uint8_t> bytes)
 {
     const auto text = printable(bytes);
     const auto unprintable = std::count(text.begin(), text.end(), '?') -
                              std::count(bytes.begin(), bytes.end(), static_cast<std::uint8_t>('?'));
     if (unprintable == 0)
-        return "\"" + text + "\"";
+        return {"\"" + text + "\"", false};
     static constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex = "the bytes";
+    std::string hex;
     for (const std::uint8_t byte : bytes.first(std::min<std::size_t>(bytes.size(), 8))) {
-        hex += ' ';
+        if (!hex.empty())
+            hex += ' ';
         hex += digits[byte >> 4];
         hex += digits[byte & 0x0F];
     }
-    return hex;
+    return {hex, true};
 }
 
 bool FileKind::holds(Container container) const
@@ -40,7 +41,15 @@ bool FileKind::holds(Container container) const
     return std::find(containers.begin(), containers.end(), container) != containers.end();
 }
 
-Failure damaged(std::string detail) { return Failure{.kind = Fault::Damaged, .detail = std::move(detail)}; }
+Failure damaged(const char* sentence, std::vector<words::Arg> facts)
+{
+    return Failure{.kind = Fault::Damaged, .says = sentence, .facts = std::move(facts)};
+}
+
+Failure unmeasured(const char* sentence, std::vector<words::Arg> facts)
+{
+    return Failure{.kind = Fault::UnknownLayout, .says = sentence, .facts = std::move(facts)};
+}
 
 std::size_t mostUnpacked(std::size_t packed)
 {

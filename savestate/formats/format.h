@@ -88,10 +88,16 @@ struct ContainerFormat {
 [[nodiscard]] std::string printable(std::span<const std::uint8_t> bytes);
 
 // First bytes for a message: as quoted text when they are text, otherwise in hexadecimal.
-[[nodiscard]] std::string describeStart(std::span<const std::uint8_t> bytes);
+struct Start {
+    std::string text; // "\"ZIP\"", or "00 FF 12" when not all is printable
+    bool bytes;
+};
+[[nodiscard]] Start describeStart(std::span<const std::uint8_t> bytes);
 
-// A refusal for a file whose structure is broken; detail completes "is damaged: ".
-[[nodiscard]] Failure damaged(std::string detail);
+// A refusal for a file whose structure is broken, or of a layout Velkarn has not measured: the
+// sentence (marked for the catalog) says what, with {file} and the facts as placeholders.
+[[nodiscard]] Failure damaged(const char* sentence, std::vector<words::Arg> facts = {});
+[[nodiscard]] Failure unmeasured(const char* sentence, std::vector<words::Arg> facts = {});
 
 // No state this program knows comes near it (the largest real one is 0.8 MB); more is a
 // damaged or hostile file, and even one whose claims are all true costs little to refuse.

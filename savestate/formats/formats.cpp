@@ -31,14 +31,14 @@ const std::array<const ContainerFormat*, 5> packers{&gzip, &rzip, &mesen2, &bsne
 
 // In the order messages list them.
 const std::array<Emulator, 6> families{{
-    {"ZSNES", "ZSNes SaveState Files (*.zst)|*.zs*", ".zst .zs1 .zs2 .zs3 .zs4 .zs5 .zs6 .zs7 .zs8 .zs9"},
-    {"Snes9x", "Snes9x States (*.000-*.009, *.frz, *.s96)|*.00?;*.frz;*.s96",
+    {"ZSNES", words::marked("ZSNes SaveState Files (*.zst)|*.zs*"), ".zst .zs1 .zs2 .zs3 .zs4 .zs5 .zs6 .zs7 .zs8 .zs9"},
+    {"Snes9x", words::marked("Snes9x States (*.000-*.009, *.frz, *.s96)|*.00?;*.frz;*.s96"),
      ".000 .001 .002 .003 .004 .005 .006 .007 .008 .009 .frz .s96"},
-    {"RetroArch", "RetroArch States (*.state, *.state1-*.state9)|*.state;*.state?;*.state.auto",
+    {"RetroArch", words::marked("RetroArch States (*.state, *.state1-*.state9)|*.state;*.state?;*.state.auto"),
      ".state .state1 .state2 .state3 .state4 .state5 .state6 .state7 .state8 .state9 .auto"},
-    {"bsnes", "bsnes States (*.bsz, *.bst)|*.bsz;*.bst", ".bsz .bst"},
-    {"Mesen 2", "Mesen States (*.mss)|*.mss", ".mss"},
-    {"ares", "ares States (*.bs1-*.bs9)|*.bs1;*.bs2;*.bs3;*.bs4;*.bs5;*.bs6;*.bs7;*.bs8;*.bs9",
+    {"bsnes", words::marked("bsnes States (*.bsz, *.bst)|*.bsz;*.bst"), ".bsz .bst"},
+    {"Mesen 2", words::marked("Mesen States (*.mss)|*.mss"), ".mss"},
+    {"ares", words::marked("ares States (*.bs1-*.bs9)|*.bs1;*.bs2;*.bs3;*.bs4;*.bs5;*.bs6;*.bs7;*.bs8;*.bs9"),
      ".bs1 .bs2 .bs3 .bs4 .bs5 .bs6 .bs7 .bs8 .bs9"},
 }};
 

@@ -31,7 +31,7 @@ Result<Decoded> decode(const ByteSource& file, std::string_view)
         if (inflated) {
             // Anything after the stream would be lost by the next write.
             if (consumed != in.size())
-                return damaged("it has " + std::to_string(in.size() - consumed) + " bytes after its gzip data");
+                return damaged(words::marked("The file {file} is damaged: it has {size} bytes after its gzip data."), {{"size", static_cast<std::int64_t>(in.size() - consumed)}});
             return decoded;
         }
         decoded.stream = Bytes();
@@ -42,8 +42,8 @@ Result<Decoded> decode(const ByteSource& file, std::string_view)
     if (auto counted = inflateCounting(in, Wrapper::Gzip, static_cast<std::int64_t>(most), consumed); !counted)
         return counted.failure();
     if (consumed != in.size())
-        return damaged("it has " + std::to_string(in.size() - consumed) + " bytes after its gzip data");
-    return damaged("its compressed data unpacks to more than it says");
+        return damaged(words::marked("The file {file} is damaged: it has {size} bytes after its gzip data."), {{"size", static_cast<std::int64_t>(in.size() - consumed)}});
+    return damaged(words::marked("The file {file} is damaged: its compressed data unpacks to more than it says."));
 }
 
 Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing&) { return deflateAll(stream, Wrapper::Gzip); }

@@ -21,8 +21,6 @@ constexpr std::size_t longestName = 1024;
 
 bool recognises(const ByteSource& file) { return file.startsWith(0, magic); }
 
-Failure unknownLayout(std::string detail) { return Failure{.kind = Fault::UnknownLayout, .detail = std::move(detail)}; }
-
 // Reads the file front to back; every length is checked against what is left.
 class Reader {
 public:
@@ -64,16 +62,16 @@ Result<Layout> locateBody(const ByteSource& body, Span within)
             }
         }
         if (!found)
-            return damaged("its Mesen 2 state has a malformed entry name at byte " + std::to_string(at));
+            return damaged(words::marked("The file {file} is damaged: its Mesen 2 state has a malformed entry name at byte {at}."), {{"at", static_cast<std::int64_t>(at)}});
         const std::span<const std::uint8_t> name = *found;
         at += static_cast<std::int64_t>(name.size()) + 1;
         std::array<std::uint8_t, 4> size{};
         if (within.end() - at < 4 || !body.readAt(at, size))
-            return damaged("its Mesen 2 state ends inside the entry \"" + printable(name) + "\"");
+            return damaged(words::marked("The file {file} is damaged: its Mesen 2 state ends inside the entry {entry}."), {{"entry", "\"" + printable(name) + "\""}});
         at += 4;
         const auto length = static_cast<std::int64_t>(littleEndian(size));
         if (length > within.end() - at)
-            return damaged("its Mesen 2 entry \"" + printable(name) + "\" runs past the end of the state");
+            return damaged(words::marked("The file {file} is damaged: its Mesen 2 entry {entry} runs past the end of the state."), {{"entry", "\"" + printable(name) + "\""}});
         const std::string_view key(reinterpret_cast<const char*>(name.data()), name.size());
         if (key == workRamEntry && !workRam)
             workRam = Span{at, length};
@@ -82,12 +80,12 @@ Result<Layout> locateBody(const ByteSource& body, Span within)
         at += length;
     }
     if (!workRam)
-        return damaged("its Mesen 2 state holds no work RAM (" + std::string(workRamEntry) + ")");
+        return damaged(words::marked("The file {file} is damaged: its Mesen 2 state holds no work RAM ({entry})."), {{"entry", std::string(workRamEntry)}});
     if (workRam->length < workRamSize)
-        return damaged("its Mesen 2 work RAM (" + std::string(workRamEntry) + ") holds " +
-                       std::to_string(workRam->length) + " bytes instead of " + std::to_string(workRamSize));
+        return damaged(words::marked("The file {file} is damaged: its Mesen 2 work RAM ({entry}) holds {size} bytes instead of {needs}."),
+                       {{"entry", std::string(workRamEntry)}, {"size", workRam->length}, {"needs", static_cast<std::int64_t>(workRamSize)}});
     if (!saveRam)
-        return damaged("its Mesen 2 state holds no cartridge RAM (" + std::string(saveRamEntry) + ")");
+        return damaged(words::marked("The file {file} is damaged: its Mesen 2 state holds no cartridge RAM ({entry})."), {{"entry", std::string(saveRamEntry)}});
     // The entry holds the cartridge's whole save RAM; the game's BW-RAM is its start.
     return Layout{{workRam->start, workRamSize}, {saveRam->start, std::min(saveRam->length, bwRamSize)}};
 }
@@ -105,46 +103,47 @@ Result<Decoded> decode(const ByteSource& file, std::string_view)
     Reader read(in);
     constexpr std::size_t fixedHeader = 3 + 4 + 4 + 4;
     if (!read.has(fixedHeader))
-        return damaged("its Mesen 2 header is cut short");
+        return damaged(words::marked("The file {file} is damaged: its Mesen 2 header is cut short."));
     read.skip(magic.size());
     read.u32(); // the emulator's version: any that wrote format 4
     const std::uint32_t format = read.u32();
     if (format != formatVersion)
-        return unknownLayout("a Mesen 2 state of format version " + std::to_string(format) +
-                             ", which Velkarn does not know: it edits format version 4, as Mesen 2.1 writes it");
+        return unmeasured(words::marked("The file {file} is a Mesen 2 state of format version {version}, which Velkarn does not "
+                                  "know: it edits format version 4, as Mesen 2.1 writes it."),
+                          {{"version", static_cast<std::int64_t>(format)}});
     const std::uint32_t console = read.u32();
     if (console != snes)
-        return unknownLayout("a Mesen 2 state of another console (console type " + std::to_string(console) +
-                             "), not of the SNES");
+        return unmeasured(words::marked("The file {file} is a Mesen 2 state of another console (console type {console}), not of the SNES."),
+                          {{"console", static_cast<std::int64_t>(console)}});
     // The screenshot: frame buffer size, width, height, scale, then its zlib data.
     if (!read.has(5 * 4))
-        return damaged("its Mesen 2 header is cut short");
+        return damaged(words::marked("The file {file} is damaged: its Mesen 2 header is cut short."));
     read.skip(4 * 4);
     const std::uint32_t screenshot = read.u32();
     if (!read.has(screenshot))
-        return damaged("its Mesen 2 screenshot runs past the end of the file");
+        return damaged(words::marked("The file {file} is damaged: its Mesen 2 screenshot runs past the end of the file."));
     read.skip(screenshot);
     if (!read.has(4))
-        return damaged("its Mesen 2 header is cut short");
+        return damaged(words::marked("The file {file} is damaged: its Mesen 2 header is cut short."));
     const std::uint32_t nameLength = read.u32();
     if (!read.has(nameLength))
-        return damaged("its Mesen 2 ROM name runs past the end of the file");
+        return damaged(words::marked("The file {file} is damaged: its Mesen 2 ROM name runs past the end of the file."));
     read.skip(nameLength);
     const std::size_t bodyStart = read.at();
     if (!read.has(1 + 4 + 4))
-        return damaged("its Mesen 2 header is cut short");
+        return damaged(words::marked("The file {file} is damaged: its Mesen 2 header is cut short."));
     if (read.u8() != 1)
-        return unknownLayout("a Mesen 2 state with an uncompressed body, which Velkarn does not edit: it edits the "
-                             "compressed states Mesen 2 writes by default");
+        return unmeasured(words::marked("The file {file} is a Mesen 2 state with an uncompressed body, which Velkarn does not "
+                                  "edit: it edits the compressed states Mesen 2 writes by default."));
     const std::uint32_t unpacked = read.u32();
     const std::uint32_t packed = read.u32();
     if (!read.has(packed))
-        return damaged("its Mesen 2 body runs past the end of the file");
+        return damaged(words::marked("The file {file} is damaged: its Mesen 2 body runs past the end of the file."));
     if (read.at() + packed != in.size())
-        return damaged("it has " + std::to_string(in.size() - read.at() - packed) + " bytes after its Mesen 2 body");
+        return damaged(words::marked("The file {file} is damaged: it has {size} bytes after its Mesen 2 body."), {{"size", static_cast<std::int64_t>(in.size() - read.at() - packed)}});
     if (static_cast<std::size_t>(unpacked) > mostUnpacked(packed))
-        return damaged("its Mesen 2 body claims " + std::to_string(unpacked) + " bytes, more than its " +
-                       std::to_string(packed) + " packed bytes can hold");
+        return damaged(words::marked("The file {file} is damaged: its Mesen 2 body claims {size} bytes, more than its {packed} packed bytes can hold."),
+                       {{"size", static_cast<std::int64_t>(unpacked)}, {"packed", static_cast<std::int64_t>(packed)}});
 
     Decoded decoded;
     decoded.inner = &body;
@@ -156,7 +155,7 @@ Result<Decoded> decode(const ByteSource& file, std::string_view)
         !inflated)
         return inflated.failure();
     if (consumed != packed || decoded.stream.size() != unpacked)
-        return damaged("its Mesen 2 body does not unpack to the length it gives");
+        return damaged(words::marked("The file {file} is damaged: its Mesen 2 body does not unpack to the length it gives."));
     return decoded;
 }
 

@@ -20,12 +20,12 @@ Result<Span> coreState(const ByteSource& stream, Span within)
     while (at < within.end()) {
         std::array<std::uint8_t, blockHeaderSize> header{};
         if (within.end() - at < blockHeaderSize || !stream.readAt(at, header))
-            return damaged("its RetroArch state ends inside a block header");
+            return damaged(words::marked("The file {file} is damaged: its RetroArch state ends inside a block header."));
         const std::string id = printable(std::span(header).first(4));
         const auto length = static_cast<std::int64_t>(littleEndian(std::span(header).subspan(4, 4)));
         const std::int64_t data = at + blockHeaderSize;
         if (length > within.end() - data)
-            return damaged("its RetroArch block \"" + id + "\" runs past the end of the file");
+            return damaged(words::marked("The file {file} is damaged: its RetroArch block {block} runs past the end of the file."), {{"block", "\"" + id + "\""}});
         if (id == "MEM ")
             return Span{data, length};
         if (id == "END ")
@@ -33,7 +33,7 @@ Result<Span> coreState(const ByteSource& stream, Span within)
         // The padding after the last block may be cut; only a further header needs it.
         at = data + ((length + 7) / 8) * 8;
     }
-    return damaged("its RetroArch state holds no core state (no \"MEM \" block)");
+    return damaged(words::marked("The file {file} is damaged: its RetroArch state holds no core state (no \"MEM \" block)."));
 }
 
 } // namespace

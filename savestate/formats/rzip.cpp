@@ -21,18 +21,19 @@ struct Header {
 Result<Header> readHeader(std::span<const std::uint8_t> in)
 {
     if (in.size() < headerSize)
-        return damaged("its RZIP header is cut short");
+        return damaged(words::marked("The file {file} is damaged: its RZIP header is cut short."));
     const auto header = in.first(headerSize);
     if (header[6] != 1 || header[7] != '#')
         return Failure{.kind = Fault::DamagedOrTooNew,
-                       .detail = "its RZIP header says version " + std::to_string(header[6]) +
-                                 ", and Velkarn reads version 1"};
+                       .says = words::marked("The file {file} is damaged or too new: its RZIP header says version {version}, and "
+                                   "Velkarn reads version 1."),
+                       .facts = {{"version", int{header[6]}}}};
     const auto chunkSize = static_cast<std::uint32_t>(littleEndian(header.subspan(8, 4)));
     const std::uint64_t totalSize = littleEndian(header.subspan(12, 8));
     if (chunkSize == 0)
-        return damaged("its RZIP header gives a chunk size of 0");
+        return damaged(words::marked("The file {file} is damaged: its RZIP header gives a chunk size of 0."));
     if (totalSize > static_cast<std::uint64_t>(maxDecoded))
-        return damaged("its RZIP header claims " + std::to_string(totalSize) + " bytes, far more than a save state holds");
+        return damaged(words::marked("The file {file} is damaged: its RZIP header claims {size} bytes, far more than a save state holds."), {{"size", static_cast<std::int64_t>(totalSize)}});
     return Header{chunkSize, totalSize};
 }
 
@@ -55,11 +56,11 @@ Result<Decoded> decode(const ByteSource& file, std::string_view)
     std::size_t at = headerSize;
     while (static_cast<std::int64_t>(stream.size()) < total) {
         if (in.size() - at < lengthSize)
-            return damaged("its RZIP data ends early");
+            return damaged(words::marked("The file {file} is damaged: its RZIP data ends early."));
         const std::uint64_t length = littleEndian(std::span(in).subspan(at, lengthSize));
         at += lengthSize;
         if (length > in.size() - at)
-            return damaged("an RZIP chunk runs past the end of the file");
+            return damaged(words::marked("The file {file} is damaged: an RZIP chunk runs past the end of the file."));
         const std::int64_t limit = std::min<std::int64_t>(header.value().chunkSize,
                                                           total - static_cast<std::int64_t>(stream.size()));
         const std::size_t before = stream.size();
@@ -69,11 +70,11 @@ Result<Decoded> decode(const ByteSource& file, std::string_view)
             !inflated)
             return inflated.failure();
         if (consumed != length || stream.size() == before)
-            return damaged("an RZIP chunk does not match its length");
+            return damaged(words::marked("The file {file} is damaged: an RZIP chunk does not match its length."));
         at += static_cast<std::size_t>(length);
     }
     if (at != in.size())
-        return damaged("it has " + std::to_string(in.size() - at) + " bytes after its RZIP data");
+        return damaged(words::marked("The file {file} is damaged: it has {size} bytes after its RZIP data."), {{"size", static_cast<std::int64_t>(in.size() - at)}});
     return decoded;
 }
 

@@ -31,16 +31,16 @@ Result<std::vector<Block>> blocksOf(const ByteSource& stream, Span within)
         std::array<std::uint8_t, streamHeaderSize> start{};
     if (within.length < streamHeaderSize || !stream.readAt(within.start, start) || start[13] != '\n' ||
         !isDigit(start[9]) || !isDigit(start[10]) || !isDigit(start[11]) || !isDigit(start[12]))
-        return damaged("its Snes9x header is cut short or malformed");
+        return damaged(words::marked("The file {file} is damaged: its Snes9x header is cut short or malformed."));
 
     std::vector<Block> blocks;
     std::int64_t at = within.start + streamHeaderSize;
     while (at < within.end()) {
         std::array<std::uint8_t, blockHeaderSize> header{};
         if (within.end() - at < blockHeaderSize || !stream.readAt(at, header))
-            return damaged("its Snes9x stream ends inside a block header");
+            return damaged(words::marked("The file {file} is damaged: its Snes9x stream ends inside a block header."));
         if (header[3] != ':' || header[10] != ':')
-            return damaged("its Snes9x stream has a malformed block header at byte " + std::to_string(at));
+            return damaged(words::marked("The file {file} is damaged: its Snes9x stream has a malformed block header at byte {at}."), {{"at", static_cast<std::int64_t>(at)}});
         std::int64_t length = 0;
         if (header[4] == '-' && header[5] == '-') {
             // Longer blocks keep their length as a big-endian 32-bit number after two dashes.
@@ -49,14 +49,14 @@ Result<std::vector<Block>> blocksOf(const ByteSource& stream, Span within)
         } else {
             for (int i = 4; i < 10; ++i) {
                 if (!isDigit(header[i]))
-                    return damaged("its Snes9x stream has a malformed block length at byte " + std::to_string(at));
+                    return damaged(words::marked("The file {file} is damaged: its Snes9x stream has a malformed block length at byte {at}."), {{"at", static_cast<std::int64_t>(at)}});
                 length = length * 10 + (header[i] - '0');
             }
         }
         const std::string name = printable(std::span(header).first(3));
         const std::int64_t data = at + blockHeaderSize;
         if (length > within.end() - data)
-            return damaged("its Snes9x block " + name + " runs past the end of the stream");
+            return damaged(words::marked("The file {file} is damaged: its Snes9x block {block} runs past the end of the stream."), {{"block", name}});
         blocks.push_back({name, {data, length}});
         at = data + length;
     }
@@ -77,12 +77,12 @@ Result<Layout> locate(const ByteSource& stream, Span within)
             sra = &block;
     }
     if (!ram)
-        return damaged("its Snes9x state has no work RAM block (RAM)");
+        return damaged(words::marked("The file {file} is damaged: its Snes9x state has no work RAM block (RAM)."));
     if (ram->data.length < workRamSize)
-        return damaged("its work RAM block (RAM) holds " + std::to_string(ram->data.length) +
-                                       " bytes instead of " + std::to_string(workRamSize));
+        return damaged(words::marked("The file {file} is damaged: its work RAM block (RAM) holds {size} bytes instead of {needs}."),
+                       {{"size", ram->data.length}, {"needs", static_cast<std::int64_t>(workRamSize)}});
     if (!sra)
-        return damaged("its Snes9x state has no cartridge RAM block (SRA)");
+        return damaged(words::marked("The file {file} is damaged: its Snes9x state has no cartridge RAM block (SRA)."));
     // The block holds the emulator's whole cartridge RAM buffer; the game's BW-RAM is its start.
     return Layout{{ram->data.start, workRamSize}, {sra->data.start, std::min(sra->data.length, bwRamSize)}};
 }

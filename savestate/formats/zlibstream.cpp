@@ -13,7 +13,7 @@ Status inflateStream(std::span<const std::uint8_t> in, Wrapper wrapper, std::int
 {
     engine::Inflater inflater(wrapper);
     if (!inflater.ready())
-        return damaged("its compressed data cannot be unpacked (out of memory)");
+        return damaged(words::marked("The file {file} is damaged: its compressed data cannot be unpacked (out of memory)."));
     Bytes discard;
     Bytes& into = out ? *out : discard;
     const std::size_t begin = into.size();
@@ -43,13 +43,13 @@ Status inflateStream(std::span<const std::uint8_t> in, Wrapper wrapper, std::int
     if (out)
         produced = static_cast<std::int64_t>(into.size() - begin);
     if (produced > limit)
-        return damaged("its compressed data unpacks to more than it says");
+        return damaged(words::marked("The file {file} is damaged: its compressed data unpacks to more than it says."));
     if (step == engine::Step::StreamEnd)
         return success();
     if (step == engine::Step::Corrupt)
-        return damaged(wrapper == Wrapper::Gzip ? "its gzip data is corrupt or fails its check"
-                                                : "its compressed data is corrupt");
-    return damaged("its compressed data ends early");
+        return damaged(wrapper == Wrapper::Gzip ? words::marked("The file {file} is damaged: its gzip data is corrupt or fails its check.")
+                                                : words::marked("The file {file} is damaged: its compressed data is corrupt."));
+    return damaged(words::marked("The file {file} is damaged: its compressed data ends early."));
 }
 
 } // namespace
@@ -75,7 +75,7 @@ Result<Bytes> deflateAll(std::span<const std::uint8_t> in, Wrapper wrapper, Effo
 {
     auto packed = engine::deflate(in, wrapper, effort);
     if (!packed)
-        return Failure{.kind = Fault::EncodeFailed, .detail = "compressing the state failed"};
+        return Failure{.kind = Fault::EncodeFailed, .says = words::marked("The file {file} was not written: compressing the state failed.")};
     return std::move(*packed);
 }
 

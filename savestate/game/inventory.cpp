@@ -1,4 +1,5 @@
 #include "savestate/game/inventory.h"
+#include "savestate/words/words.h"
 
 #include <algorithm>
 
@@ -143,24 +144,24 @@ std::vector<const Item*> offered(Character character, Gear gear)
 std::string slotText(std::uint8_t id)
 {
     if (id == none)
-        return "(empty)";
+        return words::tr("(empty)");
     if (const Item* item = byId(id))
         return std::string(item->name);
     constexpr char digits[] = "0123456789ABCDEF";
-    return std::string("Unknown (0x") + digits[id >> 4] + digits[id & 0xF] + ")";
+    return words::fill(words::tr("Unknown ({id})"), {{"id", std::string("0x") + digits[id >> 4] + digits[id & 0xF]}});
 }
 
-std::string_view pocketLabel(Pocket pocket)
+std::string pocketLabel(Pocket pocket)
 {
     switch (pocket) {
-    case Pocket::Items: return "Items";
-    case Pocket::SpecialItems: return "Special Items";
-    case Pocket::Equipment: return "Equipment";
+    case Pocket::Items: return words::tr("Items");
+    case Pocket::SpecialItems: return words::tr("Special Items");
+    case Pocket::Equipment: return words::tr("Equipment");
     }
     return {};
 }
 
-std::string_view gearLabel(Gear gear)
+std::string_view gearKey(Gear gear)
 {
     switch (gear) {
     case Gear::Weapon: return "weapon";
@@ -168,6 +169,27 @@ std::string_view gearLabel(Gear gear)
     case Gear::Accessory: return "accessory";
     }
     return {};
+}
+
+std::string gearLabel(Gear gear)
+{
+    switch (gear) {
+    case Gear::Weapon: return words::tr("weapon");
+    case Gear::Armor: return words::tr("armor");
+    case Gear::Accessory: return words::tr("accessory");
+    }
+    return {};
+}
+
+std::string busyWarning()
+{
+    return words::tr("This state looks saved in a battle or with a menu open: the game may undo inventory changes when "
+                     "play resumes.");
+}
+
+std::string specialWarning()
+{
+    return words::tr("Adding or removing a special item can skip a story step or leave the game stuck.");
 }
 
 } // namespace velkarn::savestate::inventory

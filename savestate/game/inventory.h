@@ -55,18 +55,18 @@ struct Contents {
 [[nodiscard]] std::array<SaveField, 2> busyHints();
 [[nodiscard]] bool looksBusy(std::span<const int> hintValues);
 
-// Labels for messages and screen readers: "Items", "Special Items", "Equipment"; "weapon".
-[[nodiscard]] std::string_view pocketLabel(Pocket pocket);
-[[nodiscard]] std::string_view gearLabel(Gear gear);
+// Labels for messages and screen readers, in the person's language: "Items", "Special
+// Items", "Equipment"; "weapon". The command line's names stay gearKey's: "weapon".
+[[nodiscard]] std::string pocketLabel(Pocket pocket);
+[[nodiscard]] std::string gearLabel(Gear gear);
+[[nodiscard]] std::string_view gearKey(Gear gear);
 
 // What a slot shows: the item's name, "(empty)", or "Unknown (0xE4)" for an ID the table
 // does not hold (kept as it is).
 [[nodiscard]] std::string slotText(std::uint8_t id);
 
 // The warnings every view of the inventory gives.
-inline constexpr std::string_view busyWarning =
-    "This state looks saved in a battle or with a menu open: the game may undo inventory changes when play resumes.";
-inline constexpr std::string_view specialWarning =
-    "Adding or removing a special item can skip a story step or leave the game stuck.";
+[[nodiscard]] std::string busyWarning();
+[[nodiscard]] std::string specialWarning();
 
 } // namespace velkarn::savestate::inventory

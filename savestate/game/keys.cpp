@@ -34,7 +34,7 @@ std::vector<KeyedField> makeKeyedFields()
     }
     for (const CharacterInfo& character : party) {
         for (const inventory::Gear gear : inventory::gears)
-            fields.push_back({.key = std::string(character.commandName) + "." + std::string(inventory::gearLabel(gear)),
+            fields.push_back({.key = std::string(character.commandName) + "." + std::string(inventory::gearKey(gear)),
                               .field = inventory::gearField(character.character, gear),
                               .kind = KeyedField::Kind::Gear,
                               .character = character.character,

@@ -3,6 +3,9 @@
 #include "savestate/game/inventory.h"
 #include "savestate/game/keys.h"
 #include "savestate/game/party.h"
+#include "savestate/words/words.h"
+
+#include <array>
 
 namespace velkarn::savestate {
 
@@ -19,18 +22,24 @@ std::vector<NamedField> makeCommandLineFields()
     return fields;
 }
 
+// By Pocket and by Gear, in their order.
+constexpr std::array<const char*, 3> slotLabels{words::marked("Items slot {slot}"), words::marked("Special Items slot {slot}"),
+                                                words::marked("Equipment slot {slot}")};
+constexpr std::array<const char*, 3> gearLabels{words::marked("{name} weapon"), words::marked("{name} armor"),
+                                                words::marked("{name} accessory")};
+
 std::optional<std::string> inventoryLabel(const SaveField& field)
 {
     for (const auto pocket : inventory::pockets) {
         for (std::size_t slot = 0; slot < inventory::slotCount(pocket); ++slot) {
             if (inventory::slotField(pocket, slot) == field)
-                return std::string(inventory::pocketLabel(pocket)) + " slot " + std::to_string(slot + 1);
+                return words::fill(words::tr(slotLabels[static_cast<std::size_t>(pocket)]), {{"slot", static_cast<int>(slot + 1)}});
         }
     }
     for (const CharacterInfo& character : party) {
         for (const auto gear : inventory::gears) {
             if (inventory::gearField(character.character, gear) == field)
-                return std::string(character.name) + " " + std::string(inventory::gearLabel(gear));
+                return words::fill(words::tr(gearLabels[static_cast<std::size_t>(gear)]), {{"name", std::string(character.name)}});
         }
     }
     return std::nullopt;
@@ -41,11 +50,8 @@ std::optional<std::string> inventoryLabel(const SaveField& field)
 std::string rowLabel(Character character, Row row)
 {
     const CharacterInfo& info = infoOf(character);
-    const RowInfo& words = rowInfo[static_cast<std::size_t>(row)];
-    std::string text = std::string(info.name) + " ";
-    if (words.usesAvailableWord)
-        text += std::string(info.availableWord) + " ";
-    return text + std::string(words.word);
+    const RowInfo& label = rowInfo[static_cast<std::size_t>(row)];
+    return words::fill(words::tr(info.shortAvailable ? label.shortLabel : label.label), {{"name", std::string(info.name)}});
 }
 
 const std::vector<NamedField>& commandLineFields()
@@ -69,7 +75,7 @@ std::string nameOf(const SaveField& field, const Naming& naming)
     }
     for (const PartyInfo& info : partyInfo) {
         if (partyField(info.field) == field)
-            return std::string(info.label);
+            return words::tr(info.label);
     }
     for (const CharacterInfo& character : party) {
         for (const RowInfo& row : rowInfo) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "savestate/game/fieldmap.h"
+#include "savestate/words/words.h"
 
 #include <array>
 #include <string_view>
@@ -13,18 +14,18 @@ struct CharacterInfo {
     Character character;            // its block in the file
     std::string_view name;          // "Mario": window title, labels, messages
     std::string_view commandName;   // "mario": the command line, and the window's object name
-    std::string_view availableWord; // "Mario Available HP", "Geneo Aval HP"
+    bool shortAvailable;            // "Geneo Aval HP", where Mario's is "Mario Available HP"
     std::string_view menuText;      // "&Mario"
     std::string_view menuObjectName;
 };
 
 // In the Characters menu's order, which is not the order of the blocks in the file.
 inline constexpr std::array<CharacterInfo, 5> party{{
-    {Character::Mario, "Mario", "mario", "Available", "&Mario", "menucharactersmario"},
-    {Character::Mallow, "Mallow", "mallow", "Available", "M&allow", "MenuCharactersMallow"},
-    {Character::Geneo, "Geneo", "geneo", "Aval", "&Geneo", "MenuCharactersGeneo"},
-    {Character::Bowser, "Bowser", "bowser", "Aval", "&Bowser", "MenuCharactersBowser"},
-    {Character::ToadStool, "ToadStool", "toadstool", "Aval", "&ToadStool", "MenuCharactersToadStool"},
+    {Character::Mario, "Mario", "mario", false, "&Mario", "menucharactersmario"},
+    {Character::Mallow, "Mallow", "mallow", false, "M&allow", "MenuCharactersMallow"},
+    {Character::Geneo, "Geneo", "geneo", true, "&Geneo", "MenuCharactersGeneo"},
+    {Character::Bowser, "Bowser", "bowser", true, "&Bowser", "MenuCharactersBowser"},
+    {Character::ToadStool, "ToadStool", "toadstool", true, "&ToadStool", "MenuCharactersToadStool"},
 }};
 
 [[nodiscard]] constexpr const CharacterInfo& infoOf(Character character)
@@ -36,26 +37,27 @@ inline constexpr std::array<CharacterInfo, 5> party{{
     return party[0];
 }
 
-// One row of a character window: "<name> <word>", or "<name> <availableWord> <word>".
+// One row of a character window, its label a whole text with the character's {name}, marked
+// for the catalog; shortLabel for the characters that say "Aval".
 struct RowInfo {
     Row row;
-    std::string_view word;
-    bool usesAvailableWord;
+    const char* label;
+    const char* shortLabel;
     std::string_view commandName; // "mario.max-hp"; the FP rows are the party's "fp" and "max-fp"
 };
 
 inline constexpr std::array<RowInfo, rowCount> rowInfo{{
-    {Row::Experience, "Experience", false, "experience"},
-    {Row::Level, "Level", false, "level"},
-    {Row::HP, "HP", false, "hp"},
-    {Row::AvailableHP, "HP", true, "max-hp"},
-    {Row::PartyFP, "FP", false, "fp"},
-    {Row::PartyAvailableFP, "FP", true, "max-fp"},
-    {Row::Agility, "Agility", false, "agility"},
-    {Row::Attack, "Attack", false, "attack"},
-    {Row::Defense, "Defense", false, "defense"},
-    {Row::MagicDefense, "Magic Defense", false, "magic-defense"},
-    {Row::MagicPower, "Magic Power", false, "magic-power"},
+    {Row::Experience, words::marked("{name} Experience"), words::marked("{name} Experience"), "experience"},
+    {Row::Level, words::marked("{name} Level"), words::marked("{name} Level"), "level"},
+    {Row::HP, words::marked("{name} HP"), words::marked("{name} HP"), "hp"},
+    {Row::AvailableHP, words::marked("{name} Available HP"), words::marked("{name} Aval HP"), "max-hp"},
+    {Row::PartyFP, words::marked("{name} FP"), words::marked("{name} FP"), "fp"},
+    {Row::PartyAvailableFP, words::marked("{name} Available FP"), words::marked("{name} Aval FP"), "max-fp"},
+    {Row::Agility, words::marked("{name} Agility"), words::marked("{name} Agility"), "agility"},
+    {Row::Attack, words::marked("{name} Attack"), words::marked("{name} Attack"), "attack"},
+    {Row::Defense, words::marked("{name} Defense"), words::marked("{name} Defense"), "defense"},
+    {Row::MagicDefense, words::marked("{name} Magic Defense"), words::marked("{name} Magic Defense"), "magic-defense"},
+    {Row::MagicPower, words::marked("{name} Magic Power"), words::marked("{name} Magic Power"), "magic-power"},
 }};
 // Looked up by a row's number: each in its place.
 static_assert([] {
@@ -72,16 +74,16 @@ static_assert([] {
 // The party's own fields, in the command line's order; the first three are the main window's.
 struct PartyInfo {
     PartyField field;
-    std::string_view label;
+    const char* label; // marked for the catalog
     std::string_view commandName;
 };
 
 inline constexpr std::array<PartyInfo, 5> partyInfo{{
-    {PartyField::Coins, "Coins", "coins"},
-    {PartyField::FrogCoins, "Frog Coins", "frog-coins"},
-    {PartyField::CookiesStored, "Cookies Stored (Yoshi's Island)", "cookies"},
-    {PartyField::PartyFP, "FP", "fp"},
-    {PartyField::PartyAvailableFP, "Available FP", "max-fp"},
+    {PartyField::Coins, words::marked("Coins"), "coins"},
+    {PartyField::FrogCoins, words::marked("Frog Coins"), "frog-coins"},
+    {PartyField::CookiesStored, words::marked("Cookies Stored (Yoshi's Island)"), "cookies"},
+    {PartyField::PartyFP, words::marked("FP"), "fp"},
+    {PartyField::PartyAvailableFP, words::marked("Available FP"), "max-fp"},
 }};
 
 } // namespace velkarn::savestate

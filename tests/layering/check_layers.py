@@ -12,7 +12,8 @@ import tempfile
 # Each folder and the folders it may include from. A folder named here may include from
 # every folder below it in the tree too ("savestate" reaches savestate/formats).
 ALLOWED = {
-    "app": {"mainwindow", "commandline", "toolkit"},
+    # The entry also sets the core's catalog (savestate/words) for the person's language.
+    "app": {"mainwindow", "commandline", "toolkit", "savestate/words"},
     "mainwindow": {"editors", "presentation", "toolkit", "savestate"},
     # The command line: the core, and the toolkit's path helpers.
     "commandline": {"savestate", "toolkit/paths.h"},
@@ -23,11 +24,13 @@ ALLOWED = {
     "web": {"savestate"},
     # The core, from the bottom: what the game keeps; the failures; files; the formats; on
     # top the open-file model and its commands.
-    "savestate/game": set(),
-    "savestate/faults": {"savestate/game"},
-    "savestate/files": {"savestate/game", "savestate/faults"},
-    "savestate/formats": {"savestate/game", "savestate/faults", "savestate/files"},
-    "savestate": {"savestate/game", "savestate/faults", "savestate/files", "savestate/formats"},
+    # Beneath them all, the words a person reads, looked up in the catalog of their language.
+    "savestate/words": set(),
+    "savestate/game": {"savestate/words"},
+    "savestate/faults": {"savestate/game", "savestate/words"},
+    "savestate/files": {"savestate/game", "savestate/faults", "savestate/words"},
+    "savestate/formats": {"savestate/game", "savestate/faults", "savestate/files", "savestate/words"},
+    "savestate": {"savestate/game", "savestate/faults", "savestate/files", "savestate/formats", "savestate/words"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 

@@ -129,7 +129,7 @@ val layout()
             entry.set("group", field.character ? std::string(core::infoOf(*field.character).commandName) : "party");
             break;
         case core::KeyedField::Kind::Slot:
-            entry.set("group", std::string(inv::pocketLabel(*field.pocket)));
+            entry.set("group", inv::pocketLabel(*field.pocket));
             entry.set("choices", ids(inv::offered(*field.pocket)));
             entry.set("slot", field.slot + 1);
             break;
@@ -152,11 +152,11 @@ val layout()
     result.set("characters", characters);
     val pockets = val::array();
     for (const inv::Pocket pocket : inv::pockets)
-        pockets.call<void>("push", std::string(inv::pocketLabel(pocket)));
+        pockets.call<void>("push", inv::pocketLabel(pocket));
     result.set("pockets", pockets);
     val gears = val::array();
     for (const inv::Gear gear : inv::gears)
-        gears.call<void>("push", std::string(inv::gearLabel(gear)));
+        gears.call<void>("push", inv::gearLabel(gear));
     result.set("gears", gears);
     val names = val::object();
     for (const inv::Item& item : inv::items())
@@ -164,8 +164,8 @@ val layout()
     result.set("itemNames", names);
     result.set("empty", int{inv::none});
     result.set("wasteBasket", int{inv::wasteBasket});
-    result.set("busyWarning", std::string(inv::busyWarning));
-    result.set("specialWarning", std::string(inv::specialWarning));
+    result.set("busyWarning", inv::busyWarning());
+    result.set("specialWarning", inv::specialWarning());
     return result;
 }
 
