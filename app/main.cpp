@@ -1,12 +1,17 @@
+#include "language.h"
+
 #include "commandline/options.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/lastfilerecord.h"
+#include "toolkit/language.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/openfiledialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStandardPaths>
+
+#include <memory>
 
 namespace {
 
@@ -21,10 +26,15 @@ void nameTheProgram()
 int main(int argc, char* argv[])
 {
     QString file;
+    std::unique_ptr<velkarn::app::Language> language;
     {
         // Jobs of the command line are done here, before any display is needed.
         QCoreApplication terminal(argc, argv);
         nameTheProgram();
+        const QString folder = velkarn::app::catalogFolder();
+        language = std::make_unique<velkarn::app::Language>(
+            folder, velkarn::toolkit::languageFromEnvironment(velkarn::toolkit::catalogsIn(folder)));
+        language->install();
         const velkarn::commandline::Start start = velkarn::commandline::readCommandLine(QCoreApplication::arguments());
         if (start.exitCode)
             return *start.exitCode;
@@ -33,6 +43,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     nameTheProgram();
+    language->install();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velkarn.Velkarn"));
     // The main window is hidden while another window is open; only its close ends the run.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -5,6 +5,7 @@
 #include "savestate/game/party.h"
 #include "scriptcommands.h"
 #include "toolkit/paths.h"
+#include "toolkit/words.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -30,9 +31,9 @@ QString fieldList()
             party << name;
         else if (name.startsWith(first))
             perCharacter << name.mid(first.size()) +
-                                (named.writable ? QString() : QStringLiteral(" (shown, never written)"));
+                                (named.writable ? QString() : toolkit::tr(" (shown, never written)"));
     }
-    return QStringLiteral("Fields: %1; and for each of %3 (as in mario.level): %2.\n"
+    return toolkit::tr("Fields: %1; and for each of %3 (as in mario.level): %2.\n"
                           "The inventory: items, special-items, equipment (NAME,NAME,... in slot order; empty for "
                           "none), and for each character weapon, armor, accessory (a NAME, or none), as in "
                           "mario.weapon=Hammer. Item names are the game's, case-blind (\"Lazy Shell Weapon\", "
@@ -60,46 +61,46 @@ Start readCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Edit the coins, frog coins, cookies and party stats of a Super Mario RPG save state.\n\n"
+        toolkit::tr("Edit the coins, frog coins, cookies and party stats of a Super Mario RPG save state.\n\n"
                        "From a script: --show FILE prints every field; --set NAME=VALUE ... FILE writes them.\n%1\n"
                        "Exit codes: 0 done, 1 bad usage, 2 bad value, 3 file refused, 4 write failed.")
             .arg(fieldList()));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption show(QStringLiteral("show"), QStringLiteral("Print every field of FILE and exit."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --show: print JSON."));
+    const QCommandLineOption show(QStringLiteral("show"), toolkit::tr("Print every field of FILE and exit."));
+    const QCommandLineOption json(QStringLiteral("json"), toolkit::tr("With --show: print JSON."));
     const QCommandLineOption set(QStringLiteral("set"),
-                                 QStringLiteral("Write VALUE to the field NAME of FILE (repeat for more) and exit."),
+                                 toolkit::tr("Write VALUE to the field NAME of FILE (repeat for more) and exit."),
                                  QStringLiteral("NAME=VALUE"));
-    const QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("With --set: copy FILE to FILE.bak first."));
+    const QCommandLineOption backup(QStringLiteral("backup"), toolkit::tr("With --set: copy FILE to FILE.bak first."));
     const QCommandLineOption slot(QStringLiteral("slot"),
-                                  QStringLiteral("With --show or --set, of a file of several states (bsnes's Game.bsz): "
+                                  toolkit::tr("With --show or --set, of a file of several states (bsnes's Game.bsz): "
                                                  "the state, 1 to 9, undo, redo or a managed state's name."),
                                   QStringLiteral("NAME"));
     parser.addOptions({show, json, set, backup, slot});
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The save state to open."),
+    parser.addPositionalArgument(QStringLiteral("file"), toolkit::tr("The save state to open."),
                                  QStringLiteral("[FILE]"));
     parser.process(arguments);
 
     const QStringList files = parser.positionalArguments();
     // One file is edited at a time; a second name is a mistake to point out, not to drop.
     if (files.size() > 1)
-        return {usageError(QStringLiteral("Unexpected argument '%1': velkarn opens one FILE.").arg(files.at(1))), {}};
+        return {usageError(toolkit::tr("Unexpected argument '%1': velkarn opens one FILE.").arg(files.at(1))), {}};
     const QString file = files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
 
     const bool showing = parser.isSet(show);
     const bool setting = parser.isSet(set);
     if (showing && setting)
-        return {usageError(QStringLiteral("--show and --set cannot go together.")), {}};
+        return {usageError(toolkit::tr("--show and --set cannot go together.")), {}};
     if (parser.isSet(json) && !showing)
-        return {usageError(QStringLiteral("--json goes with --show.")), {}};
+        return {usageError(toolkit::tr("--json goes with --show.")), {}};
     if (parser.isSet(backup) && !setting)
-        return {usageError(QStringLiteral("--backup goes with --set.")), {}};
+        return {usageError(toolkit::tr("--backup goes with --set.")), {}};
     if (parser.isSet(slot) && !showing && !setting)
-        return {usageError(QStringLiteral("--slot goes with --show or --set.")), {}};
+        return {usageError(toolkit::tr("--slot goes with --show or --set.")), {}};
     const std::string slotName = parser.value(slot).toStdString();
     if ((showing || setting) && file.isEmpty())
-        return {usageError(QStringLiteral("--%1 needs a FILE.").arg(showing ? QStringLiteral("show") : QStringLiteral("set"))),
+        return {usageError(toolkit::tr("--%1 needs a FILE.").arg(showing ? QStringLiteral("show") : QStringLiteral("set"))),
                 {}};
     if (showing)
         return {finish(script::show(toolkit::localPath(file), parser.isSet(json), slotName)), {}};
@@ -108,7 +109,7 @@ Start readCommandLine(const QStringList& arguments)
         for (const QString& pair : parser.values(set)) {
             const qsizetype equals = pair.indexOf(QLatin1Char('='));
             if (equals <= 0)
-                return {usageError(QStringLiteral("--set takes NAME=VALUE, not '%1'.").arg(pair)), {}};
+                return {usageError(toolkit::tr("--set takes NAME=VALUE, not '%1'.").arg(pair)), {}};
             assignments.emplace_back(pair.left(equals).toStdString(), pair.mid(equals + 1).toStdString());
         }
         return {finish(script::set(toolkit::localPath(file), assignments, parser.isSet(backup), slotName)), {}};

@@ -2,6 +2,7 @@
 
 #include "presentation/gradient.h"
 #include "presentation/readablelabels.h"
+#include "toolkit/words.h"
 #include "toolkit/font.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/paths.h"
@@ -67,10 +68,10 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, std::shared_ptr<sa
     face.setColor(QPalette::Base, face.color(QPalette::Button));
     experience.setPalette(face);
 
-    auto* command2 = new QPushButton(QStringLiteral("Max HP/FP"), this);
+    auto* command2 = new QPushButton(toolkit::tr("Max HP/FP"), this);
     command2->setObjectName(QStringLiteral("Command2"));
     toolkit::place(*command2, maxButton);
-    auto* command1 = new QPushButton(QStringLiteral("Edit It!"), this);
+    auto* command1 = new QPushButton(toolkit::tr("Edit It!"), this);
     command1->setObjectName(QStringLiteral("Command1"));
     toolkit::place(*command1, editButton);
     connect(command1, &QPushButton::clicked, this, [this] { editIt(); });
@@ -105,11 +106,11 @@ void CharacterWindow::showFile()
         messages_.show(this, toolkit::fromCore(savestate::describe(*failure, boxes_.naming())));
 }
 
-void CharacterWindow::editIt() { boxes_.tell(session_->submitChanges(boxes_), QStringLiteral("Cheated!")); }
+void CharacterWindow::editIt() { boxes_.tell(session_->submitChanges(boxes_), toolkit::tr("Cheated!")); }
 
 void CharacterWindow::maxHpFp()
 {
-    boxes_.tell(session_->maxHpFp(entry_.character, boxes_), QStringLiteral("Cheated!"));
+    boxes_.tell(session_->maxHpFp(entry_.character, boxes_), toolkit::tr("Cheated!"));
 }
 
 void CharacterWindow::closeEvent(QCloseEvent* event)

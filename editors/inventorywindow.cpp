@@ -5,6 +5,7 @@
 #include "savestate/game/names.h"
 #include "presentation/gradient.h"
 #include "presentation/readablelabels.h"
+#include "toolkit/words.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/font.h"
 #include "toolkit/messageboxes.h"
@@ -12,6 +13,8 @@
 #include "toolkit/twips.h"
 #include "toolkit/windowgeometry.h"
 #include "toolkit/shortcuts.h"
+
+#include <array>
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -46,19 +49,22 @@ constexpr toolkit::TwipsRect editButton{rightGroup + equippedWidth - 1455, 7320,
 
 using toolkit::fromCore;
 
-QComboBox* makeSlot(QWidget* parent, const QString& name, const std::vector<const inv::Item*>& choices,
-                    const toolkit::TwipsRect& rect)
+// The pockets' headings by their English names, as tests and scripts find them, in Pocket's order.
+constexpr std::array<const char*, 3> pocketNames{"Items", "Special Items", "Equipment"};
+
+QComboBox* makeSlot(QWidget* parent, const QString& name, const QString& objectName,
+                    const std::vector<const inv::Item*>& choices, const toolkit::TwipsRect& rect)
 {
     auto* box = new QComboBox(parent);
     box->setAccessibleName(name);
-    box->setObjectName(name);
+    box->setObjectName(objectName);
     // Qt on Linux names a combo box by the item it shows and says what it is for through
     // its description and the label it is labelled by: the slot's name reaches a screen
     // reader through both. The label stays out of sight, as the window shows the slot by
     // its place under the pocket's heading.
     box->setAccessibleDescription(name);
     auto* label = new QLabel(name, parent);
-    label->setObjectName(name + QStringLiteral(" name"));
+    label->setObjectName(objectName + QStringLiteral(" name"));
     label->setBuddy(box);
     label->hide();
     box->addItem(fromCore(inv::slotText(inv::none)), int{inv::none});
@@ -99,7 +105,7 @@ InventoryWindow::InventoryWindow(std::shared_ptr<savestate::EditSession> session
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("inventory"));
-    setWindowTitle(QStringLiteral("Inventory"));
+    setWindowTitle(toolkit::tr("Inventory"));
     toolkit::announceAsFrame(*this);
     setFont(toolkit::standardFont());
 
@@ -111,15 +117,16 @@ InventoryWindow::InventoryWindow(std::shared_ptr<savestate::EditSession> session
     // Pockets in slot order, three boxes a row, in the order a reader goes: Items, then
     // Equipment beside it, Special Items and the Equipped rows below.
     const auto pocketGroup = [&](Pocket pocket, int left, int top) {
-        const QString label = fromCore(inv::pocketLabel(pocket));
-        makeLabel(this, label, {left, top, groupWidth, headerHeight})->setObjectName(label + QStringLiteral(" label"));
+        makeLabel(this, fromCore(inv::pocketLabel(pocket)), {left, top, groupWidth, headerHeight})
+            ->setObjectName(QLatin1String(pocketNames[static_cast<std::size_t>(pocket)]) + QStringLiteral(" label"));
         const auto choices = inv::offered(pocket);
         for (std::size_t slot = 0; slot < inv::slotCount(pocket); ++slot) {
             const int column = static_cast<int>(slot % 3);
             const int row = static_cast<int>(slot / 3);
             const savestate::SaveField field = inv::slotField(pocket, slot);
             slots_.emplace_back(savestate::keyOf(field),
-                                makeSlot(this, fromCore(savestate::nameOf(field)), choices,
+                                makeSlot(this, fromCore(savestate::nameOf(field)),
+                                         fromCore(savestate::nameOf(field, savestate::Naming{.source = true})), choices,
                                          {left + column * (slotWidth + slotGap), top + headerHeight + 60 + row * rowStep,
                                           slotWidth, slotHeight}));
         }
@@ -131,7 +138,7 @@ InventoryWindow::InventoryWindow(std::shared_ptr<savestate::EditSession> session
               {margin, lowerGroups + headerHeight + 60 + 5 * rowStep, groupWidth, 2 * headerHeight})
         ->setObjectName(QStringLiteral("specialNote"));
 
-    makeLabel(this, QStringLiteral("Equipped"), {rightGroup, lowerGroups, equippedWidth, headerHeight});
+    makeLabel(this, toolkit::tr("Equipped"), {rightGroup, lowerGroups, equippedWidth, headerHeight});
     for (std::size_t c = 0; c < characters.size(); ++c) {
         const CharacterEntry& entry = characters[c];
         const int top = lowerGroups + headerHeight + 60 + static_cast<int>(c) * rowStep;
@@ -140,13 +147,15 @@ InventoryWindow::InventoryWindow(std::shared_ptr<savestate::EditSession> session
             const auto g = static_cast<int>(gear);
             const savestate::SaveField field = inv::gearField(entry.character, gear);
             slots_.emplace_back(savestate::keyOf(field),
-                                makeSlot(this, fromCore(savestate::nameOf(field)), inv::offered(entry.character, gear),
+                                makeSlot(this, fromCore(savestate::nameOf(field)),
+                                         fromCore(savestate::nameOf(field, savestate::Naming{.source = true})),
+                                         inv::offered(entry.character, gear),
                                          {rightGroup + gearLabelWidth + g * (gearWidth + slotGap), top, gearWidth,
                                           slotHeight}));
         }
     }
 
-    auto* command1 = new QPushButton(QStringLiteral("Edit It!"), this);
+    auto* command1 = new QPushButton(toolkit::tr("Edit It!"), this);
     command1->setObjectName(QStringLiteral("Command1"));
     toolkit::place(*command1, editButton);
     connect(command1, &QPushButton::clicked, this, [this] { editIt(); });
@@ -209,7 +218,7 @@ void InventoryWindow::editIt()
         messages_.show(this, toolkit::fromCore(savestate::describe(*failure)));
         return;
     }
-    tellOutcome(*this, messages_, session_->submitChanges(*this), savestate::Naming{}, QStringLiteral("Cheated!"));
+    tellOutcome(*this, messages_, session_->submitChanges(*this), savestate::Naming{}, toolkit::tr("Cheated!"));
 }
 
 void InventoryWindow::closeEvent(QCloseEvent* event)

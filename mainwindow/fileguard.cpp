@@ -1,5 +1,6 @@
 #include "fileguard.h"
 
+#include "toolkit/words.h"
 #include "toolkit/messageboxes.h"
 #include "savestate/session.h"
 
@@ -8,7 +9,7 @@ namespace velkarn::mainwindow {
 bool currentFileOrTell(QWidget* window, const savestate::EditSession& session, toolkit::MessageBoxes& messages)
 {
     if (!session.hasFile()) {
-        messages.show(window, QStringLiteral("Load a file first!"));
+        messages.show(window, toolkit::tr("Load a file first!"));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "filemenu.h"
 
+#include "toolkit/words.h"
 #include "savestate/faults/failure.h"
 #include "savestate/files/wholefile.h"
 #include "savestate/session.h"
@@ -40,7 +41,7 @@ void RecentMenu::rebuild()
         item->setData(path);
     }
     menu_.addSeparator();
-    QAction* clear = menu_.addAction(QStringLiteral("&Clear List"), this, [this] {
+    QAction* clear = menu_.addAction(toolkit::tr("&Clear List"), this, [this] {
         files_.clear();
         rebuild();
     });
@@ -76,7 +77,7 @@ bool hasBackup(const QString& path) { return !path.isEmpty() && QFileInfo(backup
 bool restoreBackupAsked(QWidget& window, toolkit::MessageBoxes& messages, savestate::EditSession& session)
 {
     const QDateTime made = QFileInfo(backupOf(toolkit::pathText(session.path()))).lastModified();
-    if (!messages.ask(&window, QStringLiteral("Put back the copy made at %1? The current file becomes the backup.")
+    if (!messages.ask(&window, toolkit::tr("Put back the copy made at %1? The current file becomes the backup.")
                                    .arg(made.toString(QStringLiteral("yyyy-MM-dd HH:mm")))))
         return false;
     // Every window shows what the file holds now: the backup's values, or, after a refusal,

@@ -11,6 +11,7 @@
 #include "presentation/aboutwindow.h"
 #include "presentation/gradient.h"
 #include "presentation/readablelabels.h"
+#include "toolkit/words.h"
 #include "savestate/files/bundle.h"
 #include "savestate/formats/formats.h"
 #include "savestate/game/party.h"
@@ -80,7 +81,7 @@ QString labelOf(PartyField field)
 {
     for (const savestate::PartyInfo& info : savestate::partyInfo) {
         if (info.field == field)
-            return textOf(info.label);
+            return textOf(savestate::words::tr(info.label));
     }
     return {};
 }
@@ -97,9 +98,9 @@ QString fileFilter()
     QStringList entries;
     for (const auto& emulator : savestate::formats::emulators()) {
         if (!emulator.filter.empty())
-            entries << textOf(emulator.filter);
+            entries << textOf(savestate::words::tr(emulator.filter));
         if (entries.size() == 1)
-            entries << QStringLiteral("All Files (*.*)|*.*");
+            entries << toolkit::tr("All Files (*.*)|*.*");
     }
     return entries.join(QLatin1Char('|'));
 }
@@ -187,15 +188,15 @@ void MainWindow::buildControls()
 
     pathBox_ = new QLineEdit(canvas_);
     pathBox_->setObjectName(QStringLiteral("Text3"));
-    pathBox_->setAccessibleName(QStringLiteral("Current file"));
+    pathBox_->setAccessibleName(toolkit::tr("Current file"));
     pathBox_->setReadOnly(true);
     pathBox_->setFocusPolicy(Qt::NoFocus);
     toolkit::place(*pathBox_, pathBox);
 
-    auto* loadPush = new QPushButton(QStringLiteral("Load"), canvas_);
+    auto* loadPush = new QPushButton(toolkit::tr("Load"), canvas_);
     loadPush->setObjectName(QStringLiteral("Command1"));
     toolkit::place(*loadPush, loadButton);
-    auto* savePush = new QPushButton(QStringLiteral("Save"), canvas_);
+    auto* savePush = new QPushButton(toolkit::tr("Save"), canvas_);
     savePush->setObjectName(QStringLiteral("Command2"));
     toolkit::place(*savePush, saveButton);
     connect(loadPush, &QPushButton::clicked, this, [this] { load(); });
@@ -206,37 +207,37 @@ void MainWindow::buildControls()
 
 void MainWindow::buildMenus()
 {
-    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* fileMenu = menuBar()->addMenu(toolkit::tr("&File"));
     fileMenu->setObjectName(QStringLiteral("menufile"));
-    QAction* about = fileMenu->addAction(QStringLiteral("&About"), this, [this] { showAbout(); });
+    QAction* about = fileMenu->addAction(toolkit::tr("&About"), this, [this] { showAbout(); });
     about->setObjectName(QStringLiteral("menufileAbout"));
     // The action toggles its own check mark, and the mark is the session's choice.
-    backupAction_ = fileMenu->addAction(QStringLiteral("&Backup"));
+    backupAction_ = fileMenu->addAction(toolkit::tr("&Backup"));
     backupAction_->setObjectName(QStringLiteral("menufilebackup"));
     backupAction_->setCheckable(true);
     backupAction_->setChecked(false);
     connect(backupAction_, &QAction::toggled, this, [this](bool on) { session_->setBackup(on); });
     fileMenu->addSeparator();
-    QMenu* recentMenu = fileMenu->addMenu(QStringLiteral("Open &Recent"));
+    QMenu* recentMenu = fileMenu->addMenu(toolkit::tr("Open &Recent"));
     recentMenu->setObjectName(QStringLiteral("menufilerecent"));
     recent_ = new RecentMenu(*recentMenu, settingsFolder_, messages_, *this, [this] { return takesCommands(); },
                              [this](const QString& path) { makeCurrent(path); });
-    chooseAction_ = fileMenu->addAction(QStringLiteral("Choose &State..."), this, [this] { chooseState(); });
+    chooseAction_ = fileMenu->addAction(toolkit::tr("Choose &State..."), this, [this] { chooseState(); });
     chooseAction_->setObjectName(QStringLiteral("menufilechoosestate"));
     chooseAction_->setEnabled(false);
-    restoreAction_ = fileMenu->addAction(QStringLiteral("&Restore Backup"), this, [this] { restoreBackup(); });
+    restoreAction_ = fileMenu->addAction(toolkit::tr("&Restore Backup"), this, [this] { restoreBackup(); });
     restoreAction_->setObjectName(QStringLiteral("menufilerestore"));
     // Whether a backup is there is looked up as the menu opens: Velkarn is not the only
     // program that makes and removes files.
     connect(fileMenu, &QMenu::aboutToShow, this, [this] { updateRestoreAction(); });
     fileMenu->addSeparator();
-    QAction* exitAction = fileMenu->addAction(QStringLiteral("E&xit"), this, [this] { exit(); });
+    QAction* exitAction = fileMenu->addAction(toolkit::tr("E&xit"), this, [this] { exit(); });
     exitAction->setObjectName(QStringLiteral("menufileexit"));
     // Spelled out: some desktops' key schemes (qt6ct's default among them) bind nothing to
     // the standard Quit key.
     exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu* charactersMenu = menuBar()->addMenu(QStringLiteral("&Characters"));
+    QMenu* charactersMenu = menuBar()->addMenu(toolkit::tr("&Characters"));
     charactersMenu->setObjectName(QStringLiteral("menufilecharacters"));
     for (std::size_t i = 0; i < editors::characters.size(); ++i) {
         const savestate::CharacterInfo& info = savestate::party[i];
@@ -245,7 +246,7 @@ void MainWindow::buildMenus()
         action->setObjectName(textOf(info.menuObjectName));
     }
     charactersMenu->addSeparator();
-    QAction* inventory = charactersMenu->addAction(QStringLiteral("&Inventory"), this, [this] { openInventory(); });
+    QAction* inventory = charactersMenu->addAction(toolkit::tr("&Inventory"), this, [this] { openInventory(); });
     inventory->setObjectName(QStringLiteral("MenuCharactersInventory"));
 }
 
@@ -275,8 +276,8 @@ void MainWindow::chooseState()
             current = static_cast<int>(items.size());
         items << QStringLiteral("%1 (%2)").arg(toolkit::fromCore(state.name), toolkit::fromCore(state.time));
     }
-    const auto picked = messages_.choose(this, QStringLiteral("Choose State"),
-                                         QStringLiteral("The state in %1 to show and edit:")
+    const auto picked = messages_.choose(this, toolkit::tr("Choose State"),
+                                         toolkit::tr("The state in %1 to show and edit:")
                                              .arg(QFileInfo(currentPath()).fileName()),
                                          items, current);
     if (!picked)
@@ -332,14 +333,14 @@ std::optional<savestate::Failure> MainWindow::showFile(const QString& path)
 void MainWindow::describeCurrentFile(const std::optional<savestate::Failure>& fault)
 {
     const QString path = currentPath();
-    QString tip = path.isEmpty() ? QStringLiteral("No file is loaded.") : path;
+    QString tip = path.isEmpty() ? toolkit::tr("No file is loaded.") : path;
     if (!path.isEmpty() && fault)
         tip += QStringLiteral("\n") + toolkit::fromCore(savestate::describe(*fault));
     for (QPushButton* button : canvas_->findChildren<QPushButton*>())
         button->setToolTip(tip);
     for (const savestate::SaveField& field : totals_->fields())
         totals_->box(field).setToolTip(tip);
-    setAccessibleDescription(path.isEmpty() ? tip : QStringLiteral("Editing ") + tip);
+    setAccessibleDescription(path.isEmpty() ? tip : toolkit::tr("Editing %1").arg(tip));
 }
 
 void MainWindow::makeCurrent(const QString& given)

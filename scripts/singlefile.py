@@ -72,7 +72,7 @@ def main():
                     '<script type="module" src="app.js"></script>', scripts)
     text = replaced(text, 'href="velkarn.svg"', 'href="' + icon + '"')
     text = replaced(text, 'src="velkarn.svg"', 'src="' + icon + '"')
-    kept = ("<p id=\"oneFile\">This is Velkarn " + html.escape(version) + " as one file: it works opened from disk, "
+    kept = ("<p id=\"oneFile\" data-version=\"" + html.escape(version) + "\">This is Velkarn " + html.escape(version) + " as one file: it works opened from disk, "
             "without a web server. It needs no offline worker; where the browser keeps no storage for files opened "
             "from disk, it asks for the state's folder at each Save with Backup.</p>")
     text = replaced(text, "<footer>", "<footer>" + kept)

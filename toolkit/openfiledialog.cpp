@@ -1,5 +1,7 @@
 #include "openfiledialog.h"
 
+#include "words.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -112,7 +114,7 @@ void QtFilePrompt::configure(QFileDialog& dialog, const OpenRequest& request)
 
 std::optional<QString> QtFilePrompt::choose(QWidget* parent, const OpenRequest& request)
 {
-    QFileDialog dialog(parent, QStringLiteral("Open"));
+    QFileDialog dialog(parent, tr("Open"));
     configure(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

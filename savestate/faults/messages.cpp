@@ -41,18 +41,22 @@ std::vector<std::string> fieldNames(const Failure& f, const Naming& naming)
     return names;
 }
 
+// A sentence that follows another. (Appended rather than "lit" + a temporary, which GCC 12
+// warns of wrongly.)
+std::string following(std::string sentence) { return sentence.insert(0, 1, ' '); }
+
 // What became of the fields after a write failed part-way: a sentence of its own.
 std::string aftermath(const Failure& f, const Naming& naming)
 {
     const std::vector<std::string> names = fieldNames(f, naming);
     if (names.empty())
-        return " " + tr("The values already written were put back; the file is as it was.");
+        return following(tr("The values already written were put back; the file is as it was."));
     if (f.secondError != 0)
-        return " " + fill(tr("The earlier values were put back, but flushing them to disk failed too ({reason}), so "
+        return following(fill(tr("The earlier values were put back, but flushing them to disk failed too ({reason}), so "
                              "should the system stop now these may hold new values: {fields}."),
-                          {{"reason", reasonFor(f.secondError)}, {"fields", words::allOf(names)}});
-    return " " + fill(tr("Putting back the earlier values failed too, so these may now hold new values: {fields}."),
-                      {{"fields", words::allOf(names)}});
+                              {{"reason", reasonFor(f.secondError)}, {"fields", words::allOf(names)}}));
+    return following(fill(tr("Putting back the earlier values failed too, so these may now hold new values: {fields}."),
+                          {{"fields", words::allOf(names)}}));
 }
 
 // A box's message begins with the box's name when the caller names it.

@@ -150,7 +150,7 @@ Result<Archive> readArchive(std::span<const std::uint8_t> b)
         if (e.method != 0 && e.method != 8)
             return damaged(words::marked("The file {file} is damaged: its ZIP archive has an entry packed in a way Velkarn "
                                         "does not read, {entry} (method {method})."),
-                           {{"entry", inQuotes(e.name)}, {"method", int{e.method}}});
+                           {{"entry", inQuotes(e.name)}, {"method", static_cast<std::int64_t>(e.method)}});
         // The local header and the data must lie before the central directory.
         if (static_cast<std::uint64_t>(e.local) + localSize > offset || u32(b, e.local) != localSignature)
             return damaged(words::marked("The file {file} is damaged: its ZIP archive has an entry whose local header is missing, {entry}."), {{"entry", inQuotes(e.name)}});

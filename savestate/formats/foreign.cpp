@@ -15,7 +15,7 @@ std::optional<Failure> foreignState(std::span<const std::uint8_t> first, Found w
     return Failure{.kind = Fault::OtherEmulator,
                    .says = words::marked("The file {file} is a RetroArch state of a core Velkarn does not know (its state starts "
                                "with {start}): it edits RetroArch states of a Snes9x or bsnes core."),
-                   .facts = {{"start", "\"" + printable(first.first(std::min<std::size_t>(first.size(), 4))) + "\""}}};
+                   .facts = {{"start", inQuotes(printable(first.first(std::min<std::size_t>(first.size(), 4))))}}};
 }
 
 } // namespace velkarn::savestate::formats

@@ -40,7 +40,7 @@ const std::array<StatePlace, 27> places{{
     {"bsnes (standalone)", System::Linux, words::marked("beside the game, or the folder set in Settings > Paths > States"), BsnesStandalone},
     {"bsnes (standalone)", System::LinuxFlatpak, words::marked("beside the game, or the folder set in Settings > Paths > States"), BsnesStandalone},
     {"Mesen 2", System::Windows, words::marked("Documents\\Mesen2\\SaveStates (portable: the SaveStates folder beside Mesen.exe)"), Mesen2States},
-    {"Mesen 2", System::MacOS, words::marked("~/Library/Application Support/Mesen2/SaveStates"), Mesen2States},
+    {"Mesen 2", System::MacOS, "~/Library/Application Support/Mesen2/SaveStates", Mesen2States},
     {"Mesen 2", System::Linux, words::marked("~/.config/Mesen2/SaveStates ($XDG_CONFIG_HOME/Mesen2/SaveStates where that is set)"), Mesen2States,
      StateFolder{"Mesen 2", Under::Config, "Mesen2/SaveStates", 3}},
     {"ares", System::Windows, aresPlace, AresStates},
@@ -54,7 +54,7 @@ const std::array<StatePlace, 27> places{{
      "of the State file inside it (Show Package Contents)"),
      Snes9xStream},
     {"ZSNES", System::Windows, words::marked("beside the game"), ZsnesStates},
-    {"ZSNES", System::Linux, words::marked("~/.zsnes"), ZsnesStates, StateFolder{"ZSNES", Under::Home, ".zsnes", 5}},
+    {"ZSNES", System::Linux, "~/.zsnes", ZsnesStates, StateFolder{"ZSNES", Under::Home, ".zsnes", 5}},
     // Delta keeps its states inside the app; its own Export gives one as a file, its Import
     // replaces one with a file. RetroArch on iOS keeps its own folder, open to the Files app.
     {"Delta", System::IOS,

@@ -3,11 +3,22 @@
 // at a time: an open, a drop or a change of state waits for a Save in flight, whose controls
 // are disabled meanwhile.
 import { buildForm } from './form.js';
-import { openFile, showState, say } from './open.js';
+import { openFile, showState, say, statusOf } from './open.js';
 import { save } from './save.js';
 import { reasonOf } from './inplace.js';
+import { languages, preferred, remember, t, tn, useLanguage, language } from './i18n.js';
 
 const $ = (id) => document.getElementById(id);
+
+// The person's language first: even a core that does not load is said in it.
+const chooser = $('language');
+chooser.replaceChildren(...languages.map(([name, own]) => {
+  const option = new Option(own, name);
+  option.lang = name;
+  return option;
+}));
+chooser.value = preferred();
+useLanguage(chooser.value);
 
 // The core as every module holds it: one object whose calls go to the module loaded last, so
 // a core that stopped can be loaded again behind it. As one file opened from disk, the core's
@@ -25,12 +36,17 @@ try {
   // No word of the core's can say this: it is not there.
   console.error(error);
   for (const id of ['pick', 'file']) $(id).disabled = true;
-  say('Velkarn could not start in this browser: its core did not load. Reload the page to try '
-      + 'again; should it fail again, the browser may not run WebAssembly, or the page was copied without all its files.');
+  say(t('Velkarn could not start in this browser: its core did not load. Reload the page to try again; should it fail again, the browser may not run WebAssembly, or the page was copied without all its files.'));
   document.body.dataset.ready = 'failed';
   throw error;
 }
-const layout = core.layout();
+// The core speaks the page's language: its sentences and the form's labels.
+function coreLanguage() {
+  const chosen = useLanguage(language());
+  core.useCatalog(chosen ? chosen.entries : {}, chosen ? chosen.manyAfterOne : false);
+}
+coreLanguage();
+let layout = core.layout();
 const canWriteFiles = 'showOpenFilePicker' in window;
 
 // The open file: its name, its bytes as last read or written, its handle where the browser
@@ -39,7 +55,7 @@ let current = null;
 
 const form = buildForm(core, layout, (character) => {
   form.fill(core.fillMaxHpFp(character));
-  say('HP and FP are filled in: Save writes them.', true);
+  say(t('HP and FP are filled in: Save writes them.'), true);
 });
 
 // What went wrong, in the page's words: the browser's refusal with its reason, a core that
@@ -53,17 +69,18 @@ async function failed(error) {
     $('status').textContent = '';
     try {
       await loadCore();
-      say('Velkarn stopped while working on this file, and nothing more was written. It has started again: open the state again.');
+      coreLanguage();
+      say(t('Velkarn stopped while working on this file, and nothing more was written. It has started again: open the state again.'));
     } catch {
-      say('Velkarn stopped while working on this file, and nothing more was written. Reload the page to go on.');
+      say(t('Velkarn stopped while working on this file, and nothing more was written. Reload the page to go on.'));
     }
     return;
   }
   if (error instanceof DOMException) {
-    say(`The browser would not do that (${reasonOf(error)}). Nothing was written.`);
+    say(t('The browser would not do that ({reason}). Nothing was written.', { reason: reasonOf(error) }));
     return;
   }
-  say('Something went wrong in the page, and nothing was written. Reload the page and try again.');
+  say(t('Something went wrong in the page, and nothing was written. Reload the page and try again.'));
 }
 
 // One command at a time, in the order asked.
@@ -76,7 +93,7 @@ function command(task) {
 let saving = false;
 function busy(now) {
   saving = now;
-  for (const id of ['save', 'pick', 'file', 'state']) $(id).disabled = now;
+  for (const id of ['save', 'pick', 'file', 'state', 'language']) $(id).disabled = now;
 }
 
 async function open(file, handle) {
@@ -106,9 +123,26 @@ function stateOfEntry(entry) {
   });
 }
 
-$('howSaved').textContent = canWriteFiles
-  ? 'Save writes the edit into the file opened with "Open a state…" or dropped here. A file chosen with the State file box, or one in a folder the browser keeps from pages (Chrome refuses ~/.config on Linux, AppData on Windows and ~/Library on macOS, where RetroArch and Mesen 2 keep their states), is downloaded with the edit instead.'
-  : 'This browser does not let a page write into a file it opened: Save downloads the edited state under its own name.';
+function sayHowSaved() {
+  $('howSaved').textContent = canWriteFiles
+    ? t('Save writes the edit into the file opened with "Open a state…" or dropped here. A file chosen with the State file box, or one in a folder the browser keeps from pages (Chrome refuses ~/.config on Linux, AppData on Windows and ~/Library on macOS, where RetroArch and Mesen 2 keep their states), is downloaded with the edit instead.')
+    : t('This browser does not let a page write into a file it opened: Save downloads the edited state under its own name.');
+}
+sayHowSaved();
+// Another language: the page's words, the core's and the form's labels change; what the form
+// holds and what was typed stay.
+chooser.addEventListener('change', () => command(() => {
+  remember(chooser.value);
+  coreLanguage();
+  layout = core.layout();
+  form.relabel(layout);
+  sayHowSaved();
+  if (current) {
+    $('status').textContent = statusOf(current);
+    $('busyNote').textContent = layout.busyWarning;
+  }
+  say('');
+}));
 if (canWriteFiles) {
   $('pick').hidden = false;
   $('pick').addEventListener('click', () => command(async () => {
@@ -117,7 +151,7 @@ if (canWriteFiles) {
       [handle] = await window.showOpenFilePicker({ id: 'velkarn-states' });
     } catch (error) {
       if (error.name === 'AbortError') return;
-      say(`The browser would not open that file (${reasonOf(error)}). Choose it with the State file box instead: Save then downloads the edited state.`);
+      say(t('The browser would not open that file ({reason}). Choose it with the State file box instead: Save then downloads the edited state.', { reason: reasonOf(error) }));
       return;
     }
     await openFromHandle(handle);
@@ -130,7 +164,7 @@ if ('launchQueue' in window) {
   window.launchQueue.setConsumer(({ files }) => command(async () => {
     if (!files || !files.length) return;
     await openFromHandle(files[0]);
-    if (files.length > 1) say(`Velkarn opens one state at a time: it opened "${files[0].name}", the first of the ${files.length} handed to it.`, true);
+    if (files.length > 1) say(tn('Velkarn opens one state at a time: it opened "{name}", the first of the {n} handed to it.', 'Velkarn opens one state at a time: it opened "{name}", the first of the {n} handed to it.', files.length, { name: files[0].name }), true);
   }));
 }
 $('file').addEventListener('change', () => {

@@ -2,11 +2,14 @@
 // piece of gear, each named by its field's key. It shows what the core answers and hands
 // over what the person typed or chose; what any of it means is the core's to decide.
 
+import { t } from './i18n.js';
+
 const idOf = (key) => `field-${key}`;
 
 export function buildForm(core, layout, onMaxHpFp) {
   const $ = (id) => document.getElementById(id);
   const controls = new Map();
+  const labels = new Map();
   const typed = new Set();
 
   function numberField(field) {
@@ -15,6 +18,7 @@ export function buildForm(core, layout, onMaxHpFp) {
     const label = document.createElement('label');
     label.htmlFor = idOf(field.key);
     label.textContent = field.label;
+    labels.set(field.key, label);
     const box = document.createElement('input');
     box.type = 'text';
     box.id = idOf(field.key);
@@ -95,6 +99,7 @@ export function buildForm(core, layout, onMaxHpFp) {
     if (p === 1) {
       const note = document.createElement('p');
       note.className = 'warning';
+      note.id = 'specialNote';
       note.textContent = layout.specialWarning;
       set.append(note);
     }
@@ -105,9 +110,10 @@ export function buildForm(core, layout, onMaxHpFp) {
   heads.className = 'wearer heads';
   heads.setAttribute('aria-hidden', 'true');
   heads.append(document.createElement('span'));
+  const capital = (text) => text[0].toUpperCase() + text.slice(1);
   for (const gear of layout.gears) {
     const head = document.createElement('span');
-    head.textContent = gear[0].toUpperCase() + gear.slice(1);
+    head.textContent = capital(gear);
     heads.append(head);
   }
   equipped.append(heads);
@@ -141,9 +147,9 @@ export function buildForm(core, layout, onMaxHpFp) {
   for (const character of layout.characters) {
     const button = document.createElement('button');
     button.type = 'button';
-    button.textContent = 'Max HP/FP';
+    button.textContent = t('Max HP/FP');
     button.id = `${character.key}-max`;
-    button.setAttribute('aria-label', `${character.name} Max HP/FP`);
+    button.setAttribute('aria-label', t('{name} Max HP/FP', { name: character.name }));
     button.addEventListener('click', () => onMaxHpFp(character.key));
     groups[character.key].append(button);
   }
@@ -194,6 +200,31 @@ export function buildForm(core, layout, onMaxHpFp) {
     },
     focus(key) {
       controls.get(key)?.focus();
+    },
+    // The labels of another language (a new layout of the same fields); what the controls
+    // hold stays.
+    relabel(next) {
+      layout = next;
+      lists.clear();
+      for (const field of layout.fields) {
+        const control = controls.get(field.key);
+        if (labels.has(field.key)) labels.get(field.key).textContent = field.label;
+        else control?.setAttribute('aria-label', field.label);
+        if (control?.tagName !== 'SELECT') continue;
+        for (const option of control.options)
+          if (layout.itemNames[option.value] === undefined) option.text = core.slotText(Number(option.value));
+        delete control.dataset.filled;
+        for (const option of [...control.options]) if (option.dataset.offered && option !== control.selectedOptions[0]) option.remove();
+        for (const option of control.options) delete option.dataset.offered;
+      }
+      for (const [p, label] of layout.pockets.entries()) $(`pocket${p}`).querySelector('legend').textContent = label;
+      $('specialNote').textContent = layout.specialWarning;
+      [...heads.children].slice(1).forEach((head, g) => { head.textContent = capital(layout.gears[g]); });
+      for (const character of layout.characters) {
+        const button = $(`${character.key}-max`);
+        button.textContent = t('Max HP/FP');
+        button.setAttribute('aria-label', t('{name} Max HP/FP', { name: character.name }));
+      }
     },
   };
 }

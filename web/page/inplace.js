@@ -1,6 +1,8 @@
 // Saving into the file the user opened, through the File System Access API (or any file
 // handle of the same interface, such as one in the origin-private file system).
 
+import { t } from './i18n.js';
+
 const database = 'velkarn';
 const store = 'handles';
 const folderKey = 'stateFolder';
@@ -87,7 +89,7 @@ export async function saveInPlace(core, file, request, folder) {
   if (request.backup && answer.backup) {
     try {
       if (!folder)
-        throw new Error("the state's folder was not chosen");
+        throw new Error(t("the state's folder was not chosen"));
       await writeWhole(await folder.getFileHandle(core.backupName(file.name), { create: true }), answer.backup);
     } catch (error) {
       core.saveFailed(file.name, bytes);

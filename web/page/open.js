@@ -2,6 +2,7 @@
 // values in the form, through the core's edit session.
 
 import { reasonOf } from './inplace.js';
+import { t } from './i18n.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -22,10 +23,9 @@ function offerStates(answer) {
 // page edits the copy it downloaded, that the file opened is not the one changed.
 export function statusOf(current) {
   const named = current.chosen ? `${current.name}, ${current.chosen}` : current.name;
-  const copy = current.detached
-    ? '. Edited from the copy downloaded at the last Save: the file opened is not changed, and each Save downloads the state again'
-    : '';
-  return `${named}: ${current.kind}${copy}`;
+  if (current.detached)
+    return t('{file}: {kind}. Edited from the copy downloaded at the last Save: the file opened is not changed, and each Save downloads the state again', { file: named, kind: current.kind });
+  return `${named}: ${current.kind}`;
 }
 
 // Shows the state chosen of the open file, from the bytes it holds: what was typed goes, as

@@ -2,6 +2,7 @@
 // edited file is written in place where the browser allows, else downloaded.
 import { saveInPlace, stateFolder, reasonOf } from './inplace.js';
 import { say, statusOf } from './open.js';
+import { t } from './i18n.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -30,7 +31,7 @@ function download(name, bytes) {
 }
 
 async function askFolder(file) {
-  say(`Choose the folder that holds "${file.name}", where its backup copy goes.`, true);
+  say(t('Choose the folder that holds "{name}", where its backup copy goes.', { name: file.name }), true);
   return window.showDirectoryPicker({ id: 'velkarn-states', mode: 'readwrite', startIn: file });
 }
 
@@ -53,7 +54,7 @@ export async function save(core, form, current) {
     performance.mark('velkarn-save-start');
     answer = await saveInPlace(core, current.handle, request, folder);
     if (answer.browserRefused) {
-      why = `The browser does not let this page write "${current.name}" (${reasonOf(answer.browserRefused)}), so the edited state was downloaded instead. `;
+      why = `${t('The browser does not let this page write "{name}" ({reason}), so the edited state was downloaded instead.', { name: current.name, reason: reasonOf(answer.browserRefused) })} `;
       answer = answer.answer;
       answer.downloaded = true;
       current.handle = null;
@@ -82,8 +83,8 @@ export async function save(core, form, current) {
   current.bytes = answer.bytes;
   $('status').textContent = statusOf(current);
   const warning = answer.message ? `${answer.message}\n` : '';
-  say(`${warning}${why}Cheated!`, !answer.message);
+  say(`${warning}${why}${t('Cheated!')}`, !answer.message);
   $('where').textContent = answer.downloaded
-    ? `"${current.name}" was downloaded with the edit. Put it in place of the original, under the same name: ${core.whereItGoes(systems())}`
+    ? t('"{name}" was downloaded with the edit. Put it in place of the original, under the same name: {where}', { name: current.name, where: core.whereItGoes(systems()) })
     : '';
 }

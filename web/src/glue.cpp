@@ -12,6 +12,7 @@
 #include "savestate/game/names.h"
 #include "savestate/game/party.h"
 #include "savestate/session.h"
+#include "savestate/words/words.h"
 #include "web/src/pageedits.h"
 
 #include <emscripten/bind.h>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -338,8 +340,58 @@ std::string writeRefused(const std::string& givenName, const std::string& reason
     return text(core::Failure{.kind = core::Fault::ReplaceFailed, .path = fileName(givenName), .detail = reason});
 }
 
+// The page's catalog for the core: translations by English text, as the page's catalogs.js
+// holds them (a list of forms for a counted text), with the language's plural rule.
+class PageCatalog final : public core::words::Catalog {
+public:
+    PageCatalog(const val& entries, bool manyAfterOne) : manyAfterOne_(manyAfterOne)
+    {
+        const val keys = val::global("Object").call<val>("keys", entries);
+        const auto count = keys["length"].as<unsigned>();
+        for (unsigned i = 0; i < count; ++i) {
+            const std::string key = keys[i].as<std::string>();
+            const val entry = entries[key];
+            std::vector<std::string> forms;
+            if (entry.isArray()) {
+                const auto n = entry["length"].as<unsigned>();
+                for (unsigned f = 0; f < n; ++f)
+                    forms.push_back(entry[f].as<std::string>());
+            } else {
+                forms.push_back(entry.as<std::string>());
+            }
+            forms_.emplace(key, std::move(forms));
+        }
+    }
+
+    std::string find(std::string_view text) const override
+    {
+        const auto found = forms_.find(std::string(text));
+        return found == forms_.end() || found->second.empty() ? std::string() : found->second.front();
+    }
+
+    std::string findCounted(std::string_view one, std::string_view, std::int64_t n) const override
+    {
+        const auto found = forms_.find(std::string(one));
+        if (found == forms_.end() || found->second.empty())
+            return {};
+        const std::size_t index = (manyAfterOne_ ? n > 1 : n != 1) ? 1 : 0;
+        return found->second[std::min(index, found->second.size() - 1)];
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<std::string>> forms_;
+    bool manyAfterOne_;
+};
+
+// The page's language for the core's sentences and labels from now on; no entries: English.
+void useCatalog(const val& entries, bool manyAfterOne)
+{
+    core::words::use(std::make_shared<PageCatalog>(entries, manyAfterOne));
+}
+
 EMSCRIPTEN_BINDINGS(velkarn)
 {
+    emscripten::function("useCatalog", &useCatalog);
     emscripten::function("layout", &layout);
     emscripten::function("slotText", &slotText);
     emscripten::function("openState", &openState);
