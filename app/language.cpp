@@ -21,14 +21,14 @@ public:
     std::string find(std::string_view text) const override
     {
         const std::string source(text);
-        return translator_.translate("", source.c_str()).toStdString();
+        return translator_.translate("velkarn", source.c_str()).toStdString();
     }
 
     std::string findCounted(std::string_view one, std::string_view, std::int64_t n) const override
     {
         const std::string source(one);
         const auto count = static_cast<int>(std::clamp<std::int64_t>(n, 0, std::numeric_limits<int>::max()));
-        return translator_.translate("", source.c_str(), nullptr, count).toStdString();
+        return translator_.translate("velkarn", source.c_str(), nullptr, count).toStdString();
     }
 
 private:

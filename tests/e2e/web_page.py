@@ -19,6 +19,7 @@ import io
 import json
 import os
 import shutil
+import subprocess
 import struct
 import sys
 import tempfile
@@ -918,6 +919,101 @@ def hostile_archive(page, work):
     wait_for("a state after the hostile archive", lambda: page.status()[0] == "After.zst: ZSNES" and page.status()[2] == "999")
 
 
+# Every text a person reads on the page (text nodes of shown elements, the names and
+# descriptions given in attributes), for the pseudo-language's check.
+SHOWN_TEXTS = """
+const texts = [];
+for (const e of document.querySelectorAll('body *')) {
+  // The slots' items are the game's names; the language chooser names each language in itself.
+  if (e.offsetParent === null || e.closest('select')) continue;
+  for (const n of e.childNodes) if (n.nodeType === 3 && n.textContent.trim()) texts.push(n.textContent.trim());
+  for (const a of ['aria-label', 'title', 'placeholder']) if (e.getAttribute(a)) texts.push(e.getAttribute(a));
+}
+return texts;
+"""
+
+
+def speak(page, language):
+    """Chooses a language in the page's chooser, as a person does."""
+    page.driver.execute_script(
+        "const c = document.getElementById('language'); c.value = arguments[0];"
+        " c.dispatchEvent(new Event('change'));", language)
+    wait_for(f"the page in {language}", lambda: page.driver.execute_script("return document.documentElement.lang") == language)
+
+
+def languages(page, work, pseudo_page):
+    """A browser that asks for German gets the page in German, the core's sentences too; the
+    chooser switches to another language, which a reload keeps; at 360 px no language makes
+    the page scroll sideways; and in the pseudo-language every text comes from the catalog."""
+    driver = page.driver
+    url = driver.current_url
+    script = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+        "source": "Object.defineProperty(navigator, 'languages', { get: () => ['de-DE', 'de', 'en'] });"})
+    try:
+        driver.execute_script("localStorage.removeItem('velkarn.language')")
+        page.__init__(driver, url)
+        check(driver.execute_script("return document.documentElement.lang") == "de", "a German browser: German")
+        check(page.text("#opening-title") == "Spielstand öffnen", f"German heading: {page.text('#opening-title')}")
+        state = os.path.join(work, "Sprache.zst")
+        make_state(state)
+        page.open(state)
+        wait_for("the state in German", lambda: page.text("#status") == "Sprache.zst: ZSNES")
+        page.retype("Münzen", "12x")
+        page.element("#save").click()
+        wait_for("the refusal in German", lambda: page.text("#message").startswith("Münzen:"))
+        said = page.text("#message")
+        check(said == 'Münzen: "12x" ist keine Zahl. Geben Sie eine ganze Zahl von -32768 bis 32767 ein.', said)
+        check(page.box("Mario Magieabwehr") is not None, "Mario's labels in German")
+        page.retype("Münzen", "12")
+        speak(page, "es")
+        check(page.text("#opening-title") == "Abrir un estado", f"Spanish heading: {page.text('#opening-title')}")
+        check(page.box("Monedas").get_attribute("value") == "12", "the typed value stays across a change of language")
+        page.__init__(driver, url)
+        check(driver.execute_script("return document.documentElement.lang") == "es", "a reload keeps Spanish")
+        page.open(state)
+        wait_for("the state in Spanish", lambda: page.text("#status") == "Sprache.zst: ZSNES")
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+        for language in ("es", "de", "fr", "it", "pt-BR", "en"):
+            speak(page, language)
+            fit = driver.execute_script(PHONE_FIT)
+            check(fit["scrollWidth"] <= fit["clientWidth"], f"{language} at 360 px scrolls sideways ({fit['scrollWidth']} px)")
+            check(not fit["misfits"], f"{language} at 360 px: controls outside the screen: {fit['misfits'][:5]}")
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    finally:
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+        driver.execute_script("localStorage.setItem('velkarn.language', 'en')")
+    # The pseudo-language, from a copy of the page that carries its catalog too.
+    server = serve(pseudo_page)
+    try:
+        pseudo = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/")
+        driver.execute_script("localStorage.setItem('velkarn.language', 'xx')")
+        pseudo.__init__(driver, driver.current_url)
+        state = os.path.join(work, "Pseudo.zst")
+        make_state(state)
+        pseudo.open(state)
+        wait_for("the state in the pseudo-language", lambda: pseudo.text("#status") == "Pseudo.zst: ZSNES")
+        names = {"Velkarn", "Pseudo.zst: ZSNES", "Mario", "Mallow", "Geneo", "Bowser", "ToadStool"}
+        unmarked = [t for t in driver.execute_script(SHOWN_TEXTS)
+                    if "xxx" not in t and t not in names and not t.isdigit() and not t.startswith("Velkarn ")]
+        check(not unmarked, f"texts that missed the catalog: {unmarked[:8]}")
+    finally:
+        server.shutdown()
+        server.server_close()
+        page.__init__(driver, url)
+
+
+def pseudo_page(page_folder, pseudo_po, work):
+    """A copy of the page whose catalogs hold the pseudo-language beside the others."""
+    folder = os.path.join(work, "pseudo-page")
+    shutil.copytree(page_folder, folder, ignore=shutil.ignore_patterns("sw.js"))
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    catalogs = [os.path.join(root, "po", f"{language}.po") for language in open(os.path.join(root, "po", "LINGUAS")).read().split()]
+    subprocess.run(["/usr/bin/python3", os.path.join(root, "scripts", "catalogs.py"), os.path.join(folder, "catalogs.js"),
+                    *catalogs, pseudo_po], check=True)
+    return folder
+
+
 def core_missing(driver, page_folder):
     """A page whose core does not load says so in its own words."""
     folder = tempfile.mkdtemp(prefix="velkarn-no-core-")
@@ -963,6 +1059,7 @@ def offline(page, server):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True, help="the folder scripts/web --build-only wrote")
+    parser.add_argument("--pseudo-po", required=True, help="the build's pseudo-language catalog (xx.po)")
     args = parser.parse_args()
     check(os.path.exists(os.path.join(args.page, "core.wasm")), f"no page in {args.page}")
     server = serve(args.page)
@@ -987,6 +1084,7 @@ def main():
             launched(page, work)
             openemu_bundle(page)
             saving_in_place(page, work)
+        languages(page, work, pseudo_page(args.page, args.pseudo_po, work))
         offline(page, server)
         one_file(driver, args.page, work)
         core_missing(driver, args.page)

@@ -15,7 +15,12 @@ foreach(file
         share/icons/hicolor/128x128/apps/${id}.png
         share/mime/packages/${id}.xml
         share/metainfo/${id}.metainfo.xml
-        share/doc/velkarn/copyright)
+        share/doc/velkarn/copyright
+        share/velkarn/translations/velkarn_de.qm
+        share/velkarn/translations/velkarn_es.qm
+        share/velkarn/translations/velkarn_fr.qm
+        share/velkarn/translations/velkarn_it.qm
+        share/velkarn/translations/velkarn_pt_BR.qm)
     if(NOT EXISTS ${PREFIX}/${file})
         message(FATAL_ERROR "missing after install: ${file}")
     endif()
@@ -29,6 +34,31 @@ foreach(line "Exec=velkarn %f" "Icon=${id}" "Categories=Utility;\n" "MimeType=ap
         message(FATAL_ERROR "the desktop entry lacks ${line}")
     endif()
 endforeach()
+
+if(EXISTS ${PREFIX}/share/velkarn/translations/velkarn_xx.qm)
+    message(FATAL_ERROR "the tests' pseudo-language was installed")
+endif()
+# Every language's name and words in the desktop entry and the metainfo, made from the catalogs.
+foreach(line "GenericName[de]=Spielstand-Editor" "Comment[fr]=" "Comment[pt_BR]=" "Name[es]=Velkarn")
+    string(FIND "${entry}" "${line}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the desktop entry lacks ${line}")
+    endif()
+endforeach()
+file(READ ${PREFIX}/share/metainfo/${id}.metainfo.xml metainfo)
+foreach(language de es fr it pt_BR)
+    if(NOT metainfo MATCHES "<summary xml:lang=\"${language}\">")
+        message(FATAL_ERROR "the metainfo has no summary in ${language}")
+    endif()
+endforeach()
+# The installed program finds its catalogs where they were installed, in a locale no one generated.
+file(COPY ${CMAKE_CURRENT_LIST_DIR}/../fixtures/emulators/ares126_sa1.bs1 DESTINATION ${PREFIX}/probe-language)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LANG=de_DE.UTF-8 --unset=LANGUAGE --unset=LC_ALL --unset=LC_MESSAGES
+                    ${PREFIX}/bin/velkarn --set coins=x ${PREFIX}/probe-language/ares126_sa1.bs1
+                RESULT_VARIABLE code ERROR_VARIABLE said)
+if(NOT code EQUAL 2 OR NOT said MATCHES "ist keine Zahl")
+    message(FATAL_ERROR "the installed program did not speak German (exit ${code}): ${said}")
+endif()
 
 execute_process(COMMAND desktop-file-validate ${PREFIX}/share/applications/${id}.desktop
                 RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)

@@ -4,6 +4,7 @@
 #include "mainwindow/mainwindow.h"
 #include "presentation/aboutwindow.h"
 #include "support/fakes.h"
+#include "support/labels.h"
 #include "support/statefile.h"
 #include "support/windows.h"
 #include "toolkit/twips.h"
@@ -42,27 +43,6 @@ TEST(About, ShowsTheNoteAndCreditsAndReturns)
     EXPECT_EQ(text("Label3"), "Made by:");
     window->close();
     EXPECT_TRUE(opener.isVisible());
-}
-
-// Every label's text, wrapped where the label wraps, fits inside the part of its box that
-// no text box or button covers.
-void expectLabelsFit(QWidget* window)
-{
-    for (QLabel* label : window->findChildren<QLabel*>()) {
-        int visibleWidth = label->width();
-        for (QWidget* other : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (qobject_cast<QLabel*>(other) || !other->isVisibleTo(window) || other->x() <= label->x())
-                continue;
-            if (other->geometry().intersects(label->geometry()))
-                visibleWidth = std::min(visibleWidth, other->x() - label->x());
-        }
-        const QFontMetrics metrics(label->font());
-        const int flags = Qt::AlignLeft | Qt::AlignTop | (label->wordWrap() ? Qt::TextWordWrap : 0);
-        const QRect needed = metrics.boundingRect(QRect(0, 0, visibleWidth, 10000), flags, label->text());
-        const std::string where = window->objectName().toStdString() + " " + label->text().toStdString();
-        EXPECT_LE(needed.width(), visibleWidth) << where;
-        EXPECT_LE(needed.height(), label->height()) << where;
-    }
 }
 
 TEST(Layout, EveryLabelFitsItsBox)

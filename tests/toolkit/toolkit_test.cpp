@@ -1,4 +1,5 @@
 #include "support/fakes.h"
+#include "toolkit/language.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/openfiledialog.h"
 #include "toolkit/returnwatch.h"
@@ -52,6 +53,51 @@ TEST(ReturnWatch, TellsAReturnFromAnotherProgramOnly)
     activation(Qt::ApplicationInactive);
     activation(Qt::ApplicationActive);
     EXPECT_EQ(returns, 2);
+}
+
+// The variables GNU programs read, in their order, with gettext's rule that LANGUAGE counts
+// only where the locale is not C; English where no catalog matches.
+TEST(Language, PickedFromTheVariablesInTheirOrder)
+{
+    struct Case {
+        const char* language;
+        const char* all;
+        const char* messages;
+        const char* lang;
+        const char* picked;
+    };
+    const Case cases[] = {
+        {"", "", "", "", ""},
+        {"", "", "", "C", ""},
+        {"", "", "", "C.UTF-8", ""},
+        {"", "", "", "de_DE.UTF-8", "de"},
+        {"", "", "", "de_AT.UTF-8@euro", "de"},
+        {"", "", "", "pt_BR.UTF-8", "pt_BR"},
+        {"", "", "", "pt_PT.UTF-8", "pt_BR"},
+        {"", "", "", "en_GB.UTF-8", ""},
+        {"", "", "", "ja_JP.UTF-8", ""},
+        {"", "", "fr_FR.UTF-8", "de_DE.UTF-8", "fr"},
+        {"", "es_ES.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8", "es"},
+        {"it:de", "", "", "de_DE.UTF-8", "it"},
+        {"ja:de", "", "", "fr_FR.UTF-8", "de"},
+        {"en:de", "", "", "de_DE.UTF-8", ""},
+        {"de", "C", "", "de_DE.UTF-8", ""},
+        {"de", "", "", "POSIX", ""},
+        {"de", "", "", "C.UTF-8", "de"},
+        {"de", "", "", "", "de"},
+    };
+    const QStringList offered{"de", "es", "fr", "it", "pt_BR"};
+    for (const Case& c : cases) {
+        const auto variable = [&](const char* name) {
+            const std::string_view wanted(name);
+            return QString::fromLatin1(wanted == "LANGUAGE" ? c.language
+                                       : wanted == "LC_ALL" ? c.all
+                                       : wanted == "LC_MESSAGES" ? c.messages
+                                                                : c.lang);
+        };
+        EXPECT_EQ(toolkit::pickLanguage(variable, offered).toStdString(), c.picked)
+            << c.language << " | " << c.all << " | " << c.messages << " | " << c.lang;
+    }
 }
 
 TEST(Twips, FifteenToAPixel)

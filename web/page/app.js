@@ -17,8 +17,9 @@ chooser.replaceChildren(...languages.map(([name, own]) => {
   option.lang = name;
   return option;
 }));
-chooser.value = preferred();
-useLanguage(chooser.value);
+const wanted = preferred();
+chooser.value = wanted;
+useLanguage(wanted);
 
 // The core as every module holds it: one object whose calls go to the module loaded last, so
 // a core that stopped can be loaded again behind it. As one file opened from disk, the core's
@@ -41,8 +42,8 @@ try {
   throw error;
 }
 // The core speaks the page's language: its sentences and the form's labels.
-function coreLanguage() {
-  const chosen = useLanguage(language());
+function coreLanguage(name = language()) {
+  const chosen = useLanguage(name);
   core.useCatalog(chosen ? chosen.entries : {}, chosen ? chosen.manyAfterOne : false);
 }
 coreLanguage();
@@ -133,7 +134,7 @@ sayHowSaved();
 // holds and what was typed stay.
 chooser.addEventListener('change', () => command(() => {
   remember(chooser.value);
-  coreLanguage();
+  coreLanguage(chooser.value);
   layout = core.layout();
   form.relabel(layout);
   sayHowSaved();

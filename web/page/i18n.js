@@ -2,7 +2,17 @@
 // language), turned into data at build time (catalogs.js); a text is looked up by its English
 // words, which stand where a catalog has none. The core's sentences come from the same
 // catalog, handed to it (useCatalog); these are the page's own, which work without the core.
-import catalogs from './catalogs.js';
+import packed from './catalogs.js';
+
+// Unpacked once, when first asked for (pako, loaded before the page's modules, inflates).
+let unpacked = null;
+function catalogs() {
+  if (!unpacked) {
+    const bytes = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
+    unpacked = JSON.parse(new TextDecoder().decode(globalThis.pako.inflate(bytes)));
+  }
+  return unpacked;
+}
 
 // Each language named in itself, English (the source) first.
 export const languages = [
@@ -33,7 +43,7 @@ export function tn(one, many, n, values) {
 }
 
 export const language = () => code;
-export const catalogOf = (name) => catalogs[name.replace('-', '_')] ?? null;
+export const catalogOf = (name) => catalogs()[name.replace('-', '_')] ?? null;
 
 // The language chosen in the chooser before, else the first of the browser's the page has.
 export function preferred() {
