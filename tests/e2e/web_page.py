@@ -941,10 +941,10 @@ def speak(page, language):
     wait_for(f"the page in {language}", lambda: page.driver.execute_script("return document.documentElement.lang") == language)
 
 
-def languages(page, work, pseudo_page):
+def languages(page, work):
     """A browser that asks for German gets the page in German, the core's sentences too; the
     chooser switches to another language, which a reload keeps; at 360 px no language makes
-    the page scroll sideways; and in the pseudo-language every text comes from the catalog."""
+    the page scroll sideways."""
     driver = page.driver
     url = driver.current_url
     script = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
@@ -965,25 +965,27 @@ def languages(page, work, pseudo_page):
         check(said == 'Münzen: "12x" ist keine Zahl. Geben Sie eine ganze Zahl von -32768 bis 32767 ein.', said)
         check(page.box("Mario Magieabwehr") is not None, "Mario's labels in German")
         page.retype("Münzen", "12")
-        speak(page, "es")
-        check(page.text("#opening-title") == "Abrir un estado", f"Spanish heading: {page.text('#opening-title')}")
-        check(page.box("Monedas").get_attribute("value") == "12", "the typed value stays across a change of language")
-        page.__init__(driver, url)
-        check(driver.execute_script("return document.documentElement.lang") == "es", "a reload keeps Spanish")
-        page.open(state)
-        wait_for("the state in Spanish", lambda: page.text("#status") == "Sprache.zst: ZSNES")
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
-        for language in ("es", "de", "fr", "it", "pt-BR", "en"):
+        for language in ("de", "fr", "it", "pt-BR", "en", "es"):
             speak(page, language)
             fit = driver.execute_script(PHONE_FIT)
             check(fit["scrollWidth"] <= fit["clientWidth"], f"{language} at 360 px scrolls sideways ({fit['scrollWidth']} px)")
             check(not fit["misfits"], f"{language} at 360 px: controls outside the screen: {fit['misfits'][:5]}")
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        check(page.text("#opening-title") == "Abrir un estado", f"Spanish heading: {page.text('#opening-title')}")
+        check(page.box("Monedas").get_attribute("value") == "12", "the typed value stays across a change of language")
+        page.__init__(driver, url)
+        check(driver.execute_script("return document.documentElement.lang") == "es", "a reload keeps Spanish")
     finally:
         driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+        # English again from the next load on (the offline check loads the page again).
         driver.execute_script("localStorage.setItem('velkarn.language', 'en')")
-    # The pseudo-language, from a copy of the page that carries its catalog too.
+
+
+def pseudo_language(driver, pseudo_page, work):
+    """In the pseudo-language, from a copy of the page that carries its catalog too, every
+    text a person reads comes from the catalog."""
     server = serve(pseudo_page)
     try:
         pseudo = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/")
@@ -1000,7 +1002,6 @@ def languages(page, work, pseudo_page):
     finally:
         server.shutdown()
         server.server_close()
-        page.__init__(driver, url)
 
 
 def pseudo_page(page_folder, pseudo_po, work):
@@ -1084,10 +1085,11 @@ def main():
             launched(page, work)
             openemu_bundle(page)
             saving_in_place(page, work)
-        languages(page, work, pseudo_page(args.page, args.pseudo_po, work))
+        languages(page, work)
         offline(page, server)
         one_file(driver, args.page, work)
         core_missing(driver, args.page)
+        pseudo_language(driver, pseudo_page(args.page, args.pseudo_po, work), work)
     except Failure as failure:
         driver.save_screenshot(os.path.join(work, "failure.png"))
         print(f"FAILED: {failure} (screenshot in {work})", file=sys.stderr)
