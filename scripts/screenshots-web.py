@@ -48,6 +48,17 @@ def main():
         shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
         with open(os.path.join(args.out, "web-page-phone.png"), "wb") as f:
             f.write(base64.b64decode(shot["data"]))
+        # The same phone, the page in Spanish from its chooser.
+        driver.execute_script("const c = document.getElementById('language'); c.value = 'es';"
+                              " c.dispatchEvent(new Event('change'));")
+        wait_for("the page in Spanish", lambda: driver.execute_script("return document.documentElement.lang") == "es")
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": True})
+        driver.execute_script("window.scrollTo(0, 0)")
+        shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+        with open(os.path.join(args.out, "web-page-phone-es.png"), "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+        driver.execute_script("localStorage.removeItem('velkarn.language')")
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
     finally:
         driver.quit()

@@ -45,10 +45,14 @@ def photograph(session, title, out):
     session.run(["import", "-frame", "-window", window, out])
 
 
-def session_for(work, exe_dir, dark):
+def session_for(work, exe_dir, dark, language=None):
     session = Session(exe_dir, work, work)
     if dark:
         session.use_dark_palette()
+    if language:
+        session.env["LANG"] = language
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            session.env.pop(name, None)
     session.start()
     return session
 
@@ -66,6 +70,9 @@ def main():
         exe_dir = os.path.join(work, "bin")
         os.makedirs(exe_dir)
         shutil.copy2(args.exe, os.path.join(exe_dir, "velkarn"))
+        # The catalogs where the program looks for them, beside its folder, as installed.
+        catalogs = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(args.exe))), "share", "velkarn")
+        shutil.copytree(catalogs, os.path.join(work, "share", "velkarn"))
         state = os.path.join(work, "game.zst")
         demo_state(state)
         with open(os.path.join(exe_dir, "lastfile.cfg"), "wb") as f:
@@ -84,6 +91,14 @@ def main():
         photograph(light, "Inventory", os.path.join(args.out, "inventory-window.png"))
         light.close()
 
+        german = session_for(work, exe_dir, dark=False, language="de_DE.UTF-8")
+        sessions.append(german)
+        photograph(german, "Velkarn by Zorvin", os.path.join(args.out, "main-window-de.png"))
+        german.keys("alt+f", "m")  # &Figuren
+        german.wait_window("Mario")
+        photograph(german, "Mario", os.path.join(args.out, "mario-window-de.png"))
+        german.close()
+
         dark = session_for(work, exe_dir, dark=True)
         sessions.append(dark)
         pictures = []
@@ -96,7 +111,8 @@ def main():
             dark.wait_window("Velkarn by Zorvin")
         subprocess.run(["convert", *pictures, "-background", "#202020", "-splice", "8x0", "+append", "-chop", "8x0",
                         os.path.join(args.out, "characters-dark.png")], check=True)
-        print("wrote main-window.png, mario-window.png, inventory-window.png and characters-dark.png in " + args.out)
+        print("wrote main-window.png, mario-window.png, inventory-window.png, characters-dark.png and the German "
+              "main-window-de.png and mario-window-de.png in " + args.out)
         return 0
     finally:
         for session in sessions:
