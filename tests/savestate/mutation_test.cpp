@@ -19,11 +19,11 @@ using namespace velkarn::testing;
 namespace fs = std::filesystem;
 
 // One random change of the kinds that break parsers: flipped bytes, a length field set to
-// an extreme, a cut, a run of bytes removed.
-Bytes mutate(Bytes bytes, std::mt19937& random)
+// an extreme, a cut, a run of bytes removed; made in place.
+void mutate(Bytes& bytes, std::mt19937& random)
 {
     if (bytes.empty())
-        return bytes;
+        return;
     const auto anywhere = [&] { return std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random); };
     // Structure lies in the first bytes and around block headers; aim there half the time.
     const auto early = [&] {
@@ -50,7 +50,6 @@ Bytes mutate(Bytes bytes, std::mt19937& random)
     }
     default: bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(early()), random() % 32, 0x30); break;
     }
-    return bytes;
 }
 
 // Whether a failure is one a mutant may cause: a refusal of its content, or of its length.
@@ -141,13 +140,16 @@ TEST_P(Mutations, NoStateCrashesTheDecoders)
     const Seed& seed = GetParam();
     const Bytes original = seed.original();
     std::mt19937 random(20261213);
+    // One buffer for every mutant, room for the longest: under AddressSanitizer each buffer
+    // of a state's size is fresh memory, whose pages cost more to touch than the round's work.
+    Bytes mutant;
+    mutant.reserve(original.size() + 64);
     for (int round = 0; round < seed.rounds; ++round) {
-        Bytes mutant = mutate(original, random);
+        mutant.assign(original.begin(), original.end());
+        mutate(mutant, random);
         if (round < seed.from)
             continue;
-        if (seed.wrap)
-            mutant = seed.wrap(mutant);
-        writeAll(path, mutant);
+        writeAll(path, seed.wrap ? seed.wrap(mutant) : mutant);
         SCOPED_TRACE(std::string(seed.name) + ", round " + std::to_string(round));
         exercise(path);
         if (HasFatalFailure())
