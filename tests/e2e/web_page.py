@@ -19,7 +19,6 @@ import io
 import json
 import os
 import shutil
-import subprocess
 import struct
 import sys
 import tempfile
@@ -1004,14 +1003,11 @@ def pseudo_language(driver, pseudo_page, work):
         server.server_close()
 
 
-def pseudo_page(page_folder, pseudo_po, work):
+def pseudo_page(page_folder, pseudo_catalogs, work):
     """A copy of the page whose catalogs hold the pseudo-language beside the others."""
     folder = os.path.join(work, "pseudo-page")
-    shutil.copytree(page_folder, folder, ignore=shutil.ignore_patterns("sw.js"))
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    catalogs = [os.path.join(root, "po", f"{language}.po") for language in open(os.path.join(root, "po", "LINGUAS")).read().split()]
-    subprocess.run(["/usr/bin/python3", os.path.join(root, "scripts", "catalogs.py"), os.path.join(folder, "catalogs.js"),
-                    *catalogs, pseudo_po], check=True)
+    shutil.copytree(page_folder, folder, ignore=shutil.ignore_patterns("sw.js", "velkarn.html", "*.png"))
+    shutil.copyfile(pseudo_catalogs, os.path.join(folder, "catalogs.js"))
     return folder
 
 
@@ -1060,7 +1056,8 @@ def offline(page, server):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True, help="the folder scripts/web --build-only wrote")
-    parser.add_argument("--pseudo-po", required=True, help="the build's pseudo-language catalog (xx.po)")
+    parser.add_argument("--pseudo-catalogs", required=True,
+                        help="the page's catalogs with the build's pseudo-language among them")
     args = parser.parse_args()
     check(os.path.exists(os.path.join(args.page, "core.wasm")), f"no page in {args.page}")
     server = serve(args.page)
@@ -1089,7 +1086,7 @@ def main():
         offline(page, server)
         one_file(driver, args.page, work)
         core_missing(driver, args.page)
-        pseudo_language(driver, pseudo_page(args.page, args.pseudo_po, work), work)
+        pseudo_language(driver, pseudo_page(args.page, args.pseudo_catalogs, work), work)
     except Failure as failure:
         driver.save_screenshot(os.path.join(work, "failure.png"))
         print(f"FAILED: {failure} (screenshot in {work})", file=sys.stderr)
