@@ -15,6 +15,16 @@ from screenshots import demo_state  # noqa: E402
 from web_page import Page, serve, start_browser, wait_for  # noqa: E402
 
 
+def phone(driver, size, scroll, out):
+    """The screen of a phone of that size, scrolled by the script given."""
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": size[0], "height": size[1], "deviceScaleFactor": 1, "mobile": True})
+    driver.execute_script(scroll)
+    shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+    with open(out, "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
@@ -42,22 +52,13 @@ def main():
         page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/")
         page.open(state)
         wait_for("the state", lambda: page.text("#status").endswith(": ZSNES"))
-        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                               {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
-        driver.execute_script("document.getElementById('status').scrollIntoView()")
-        shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
-        with open(os.path.join(args.out, "web-page-phone.png"), "wb") as f:
-            f.write(base64.b64decode(shot["data"]))
-        # The same phone, the page in Spanish from its chooser.
+        phone(driver, (390, 844), "document.getElementById('status').scrollIntoView()",
+              os.path.join(args.out, "web-page-phone.png"))
+        # A smaller phone, the page in Spanish from its chooser.
         driver.execute_script("const c = document.getElementById('language'); c.value = 'es';"
                               " c.dispatchEvent(new Event('change'));")
         wait_for("the page in Spanish", lambda: driver.execute_script("return document.documentElement.lang") == "es")
-        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                               {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": True})
-        driver.execute_script("window.scrollTo(0, 0)")
-        shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
-        with open(os.path.join(args.out, "web-page-phone-es.png"), "wb") as f:
-            f.write(base64.b64decode(shot["data"]))
+        phone(driver, (360, 740), "window.scrollTo(0, 0)", os.path.join(args.out, "web-page-phone-es.png"))
         driver.execute_script("localStorage.removeItem('velkarn.language')")
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
     finally:
