@@ -68,7 +68,17 @@ struct Windows {
 
 class EveryLanguage : public ::testing::TestWithParam<const char*> {};
 
-// The longest words decide: every label reads whole in the window's fixed geometry.
+// A button's words, with the margins the style draws around them, fit the button.
+void expectButtonsFit(QWidget* window)
+{
+    for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+        const QString text = QString(button->text()).remove(QLatin1Char('&'));
+        const int needed = button->fontMetrics().horizontalAdvance(text) + 8;
+        EXPECT_LE(needed, button->width()) << window->objectName().toStdString() << " " << text.toStdString();
+    }
+}
+
+// The longest words decide: every label and button reads whole in the window's fixed geometry.
 TEST_P(EveryLanguage, EveryLabelFitsItsBox)
 {
     const Speaking speaking(QString::fromLatin1(GetParam()));
@@ -78,7 +88,9 @@ TEST_P(EveryLanguage, EveryLabelFitsItsBox)
     writeAll(state, makeState());
     Windows windows(QString::fromStdString(folder.path().string()), state);
     expectLabelsFit(&windows.form);
+    expectButtonsFit(&windows.form);
     for (QWidget* window : windows.opened) {
+        expectButtonsFit(window);
         // The warnings the Inventory window shows only for some states.
         for (QLabel* note : window->findChildren<QLabel*>())
             note->setVisible(true);
