@@ -986,10 +986,11 @@ def pseudo_language(driver, pseudo_page, work):
     """In the pseudo-language, from a copy of the page that carries its catalog too, every
     text a person reads comes from the catalog."""
     server = serve(pseudo_page)
+    # The language chosen before, as the chooser keeps it: the page starts in it.
+    script = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+        "source": "localStorage.setItem('velkarn.language', 'xx');"})
     try:
         pseudo = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/")
-        driver.execute_script("localStorage.setItem('velkarn.language', 'xx')")
-        pseudo.__init__(driver, driver.current_url)
         state = os.path.join(work, "Pseudo.zst")
         make_state(state)
         pseudo.open(state)
@@ -999,6 +1000,7 @@ def pseudo_language(driver, pseudo_page, work):
                     if "xxx" not in t and t not in names and not t.isdigit() and not t.startswith("Velkarn ")]
         check(not unmarked, f"texts that missed the catalog: {unmarked[:8]}")
     finally:
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
         server.shutdown()
         server.server_close()
 
