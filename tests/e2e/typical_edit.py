@@ -99,11 +99,14 @@ def changed(before, after):
 
 def wait_for(what, test, bound=BOUND):
     deadline = time.monotonic() + bound
+    # Most answers come within a few milliseconds: ask again soon at first, then every 50 ms.
+    pause = 0.005
     while time.monotonic() < deadline:
         result = test()
         if result:
             return result
-        time.sleep(0.05)
+        time.sleep(pause)
+        pause = min(pause * 2, 0.05)
     raise Failure("timed out waiting for " + what)
 
 
