@@ -31,12 +31,12 @@ enum class Fault {
     // What it holds: refused by content.
     ReadCutShort,   // the file could not be read at all
     ReadNotToEnd,   // the file could not be read to its end
-    NotAState,      // detail: how it starts
-    OtherEmulator,  // detail: whose state it is and what Velkarn edits
-    UnknownLayout,  // detail: an emulator Velkarn knows, in a version or setting it has not measured
-    Damaged,        // detail: what is wrong
+    NotAState,      // detail: how it starts, in quotes or (value 1) as bytes in hex; empty: it is empty
+    OtherEmulator,  // says: whose state it is and what Velkarn edits
+    UnknownLayout,  // says: an emulator Velkarn knows, in a version or setting it has not measured
+    Damaged,        // says: what is wrong
     RegionTooShort, // field; size: how many bytes the region holds
-    DamagedOrTooNew, // detail
+    DamagedOrTooNew, // says
     TooLarge,       // size
     OutOfMemory,    // the system would not give the memory a command needed
     // What the user typed.
@@ -60,7 +60,7 @@ enum class Fault {
     BackupFailed,   // error, or detail for a reason of our own or the browser's
     ReplaceFailed,  // error, or detail for a reason of the browser's
     ChangedOnDisk,
-    EncodeFailed,   // detail
+    EncodeFailed,   // says
     FolderNotFlushed, // error: the file took its new name, which may not survive a crash
     // Restoring a backup.
     NoBackup,          // path: the ".bak" that is not there
