@@ -10,74 +10,154 @@ namespace {
 
 using Under = StateFolder::Under;
 
-constexpr const char* aresPlace = words::marked("beside the game, or Super Famicom in the Saves folder set in ares (Settings > "
-                                                "Paths > Saves), named Game.bs1 to Game.bs9");
-
 // RetroArch takes its own states and its cores' bare ones.
 constexpr unsigned retroArch = RetroArchStates | Snes9xStream | BsnesStream;
 
 // Read from each emulator's own sources (RetroArch's platform drivers, Snes9x's ports and
 // Snes9x EX+, bsnes's paths, Mesen 2's ConfigManager, ZSNES 1.51, EmuDeck's scripts).
 const std::array<StatePlace, 27> places{{
-    {"RetroArch", System::Windows, words::marked("the states folder in RetroArch's own folder (beside retroarch.exe)"), retroArch},
+    {"RetroArch", System::Windows,
+     words::marked("RetroArch loads it from the states folder in RetroArch's own folder (beside retroarch.exe)."),
+     words::marked("on Windows, the states folder in RetroArch's own folder (beside retroarch.exe)"),
+     retroArch},
     {"RetroArch", System::MacOS,
-     words::marked("~/Documents/RetroArch/states (the portable or Steam build: ~/Library/Application Support/RetroArch/states)"), retroArch},
-    {"RetroArch", System::Linux, words::marked("~/.config/retroarch/states ($XDG_CONFIG_HOME/retroarch/states where that is set)"), retroArch,
+     words::marked("RetroArch loads it from ~/Documents/RetroArch/states (the portable or Steam build: "
+                   "~/Library/Application Support/RetroArch/states)."),
+     words::marked("on macOS, ~/Documents/RetroArch/states (the portable or Steam build: ~/Library/Application "
+                   "Support/RetroArch/states)"),
+     retroArch},
+    {"RetroArch", System::Linux,
+     words::marked("RetroArch loads it from ~/.config/retroarch/states ($XDG_CONFIG_HOME/retroarch/states where "
+                   "that is set)."),
+     words::marked("on Linux, ~/.config/retroarch/states ($XDG_CONFIG_HOME/retroarch/states where that is set)"),
+     retroArch,
      StateFolder{"RetroArch", Under::Config, "retroarch/states", 1}},
     {"RetroArch", System::LinuxFlatpak,
-     words::marked("~/.var/app/org.libretro.RetroArch/config/retroarch/states (with EmuDeck: ~/Emulation/saves/retroarch/states)"), retroArch,
+     words::marked("RetroArch loads it from ~/.var/app/org.libretro.RetroArch/config/retroarch/states (with "
+                   "EmuDeck: ~/Emulation/saves/retroarch/states)."),
+     words::marked("with RetroArch from Flathub or on a Steam Deck, "
+                   "~/.var/app/org.libretro.RetroArch/config/retroarch/states (with EmuDeck: "
+                   "~/Emulation/saves/retroarch/states)"),
+     retroArch,
      StateFolder{"RetroArch (Flatpak)", Under::Home, ".var/app/org.libretro.RetroArch/config/retroarch/states", 2}},
     {"RetroArch", System::Android,
-     words::marked("/storage/emulated/0/RetroArch/states (newer builds keep it in the app's own folder)"), retroArch},
-    {"Snes9x", System::Windows, words::marked("the Saves folder beside snes9x.exe"), Snes9xGzip},
-    {"Snes9x", System::MacOS, words::marked("~/Library/Application Support/Snes9x/Freezes (named Game.000.frz and so on)"), Snes9xGzip},
-    {"Snes9x", System::Linux, words::marked("beside the game, or ~/.snes9x/savestate (the folder the GTK port may be set to)"), Snes9xGzip,
+     words::marked("RetroArch loads it from /storage/emulated/0/RetroArch/states (newer builds keep it in the app's "
+                   "own folder)."),
+     words::marked("on Android, /storage/emulated/0/RetroArch/states (newer builds keep it in the app's own folder)"),
+     retroArch},
+    {"Snes9x", System::Windows,
+     words::marked("Snes9x loads it from the Saves folder beside snes9x.exe."),
+     words::marked("on Windows, the Saves folder beside snes9x.exe"),
+     Snes9xGzip},
+    {"Snes9x", System::MacOS,
+     words::marked("Snes9x loads it from ~/Library/Application Support/Snes9x/Freezes (named Game.000.frz and so "
+                   "on)."),
+     words::marked("on macOS, ~/Library/Application Support/Snes9x/Freezes (named Game.000.frz and so on)"),
+     Snes9xGzip},
+    {"Snes9x", System::Linux,
+     words::marked("Snes9x loads it from beside the game, or ~/.snes9x/savestate (the folder the GTK port may be "
+                   "set to)."),
+     words::marked("on Linux, beside the game, or ~/.snes9x/savestate (the folder the GTK port may be set to)"),
+     Snes9xGzip,
      StateFolder{"Snes9x", Under::Home, ".snes9x/savestate", 4}},
-    {"Snes9x", System::LinuxFlatpak, words::marked("beside the game"), Snes9xGzip},
-    {"Snes9x", System::Android, words::marked("beside the game, in Snes9x EX+ (named Game.0N.frz; its auto-save Game.0A.frz)"), Snes9xGzip},
-    {"bsnes (standalone)", System::Windows, words::marked("beside the game, or the folder set in Settings > Paths > States"), BsnesStandalone},
-    {"bsnes (standalone)", System::MacOS, words::marked("beside the game, or the folder set in Settings > Paths > States"), BsnesStandalone},
-    {"bsnes (standalone)", System::Linux, words::marked("beside the game, or the folder set in Settings > Paths > States"), BsnesStandalone},
-    {"bsnes (standalone)", System::LinuxFlatpak, words::marked("beside the game, or the folder set in Settings > Paths > States"), BsnesStandalone},
-    {"Mesen 2", System::Windows, words::marked("Documents\\Mesen2\\SaveStates (portable: the SaveStates folder beside Mesen.exe)"), Mesen2States},
-    {"Mesen 2", System::MacOS, "~/Library/Application Support/Mesen2/SaveStates", Mesen2States},
-    {"Mesen 2", System::Linux, words::marked("~/.config/Mesen2/SaveStates ($XDG_CONFIG_HOME/Mesen2/SaveStates where that is set)"), Mesen2States,
+    {"Snes9x", System::LinuxFlatpak,
+     words::marked("Snes9x loads it from beside the game."),
+     words::marked("with RetroArch from Flathub or on a Steam Deck, beside the game"),
+     Snes9xGzip},
+    {"Snes9x", System::Android,
+     words::marked("Snes9x loads it from beside the game, in Snes9x EX+ (named Game.0N.frz; its auto-save "
+                   "Game.0A.frz)."),
+     words::marked("on Android, beside the game, in Snes9x EX+ (named Game.0N.frz; its auto-save Game.0A.frz)"),
+     Snes9xGzip},
+    {"bsnes (standalone)", System::Windows,
+     words::marked("bsnes loads it from beside the game, or the folder set in Settings > Paths > States."),
+     words::marked("on Windows, beside the game, or the folder set in Settings > Paths > States"),
+     BsnesStandalone},
+    {"bsnes (standalone)", System::MacOS,
+     words::marked("bsnes loads it from beside the game, or the folder set in Settings > Paths > States."),
+     words::marked("on macOS, beside the game, or the folder set in Settings > Paths > States"),
+     BsnesStandalone},
+    {"bsnes (standalone)", System::Linux,
+     words::marked("bsnes loads it from beside the game, or the folder set in Settings > Paths > States."),
+     words::marked("on Linux, beside the game, or the folder set in Settings > Paths > States"),
+     BsnesStandalone},
+    {"bsnes (standalone)", System::LinuxFlatpak,
+     words::marked("bsnes loads it from beside the game, or the folder set in Settings > Paths > States."),
+     words::marked("with RetroArch from Flathub or on a Steam Deck, beside the game, or the folder set in Settings "
+                   "> Paths > States"),
+     BsnesStandalone},
+    {"Mesen 2", System::Windows,
+     words::marked("Mesen 2 loads it from Documents\\Mesen2\\SaveStates (portable: the SaveStates folder beside "
+                   "Mesen.exe)."),
+     words::marked("on Windows, Documents\\Mesen2\\SaveStates (portable: the SaveStates folder beside Mesen.exe)"),
+     Mesen2States},
+    {"Mesen 2", System::MacOS,
+     words::marked("Mesen 2 loads it from ~/Library/Application Support/Mesen2/SaveStates."),
+     words::marked("on macOS, ~/Library/Application Support/Mesen2/SaveStates"),
+     Mesen2States},
+    {"Mesen 2", System::Linux,
+     words::marked("Mesen 2 loads it from ~/.config/Mesen2/SaveStates ($XDG_CONFIG_HOME/Mesen2/SaveStates where "
+                   "that is set)."),
+     words::marked("on Linux, ~/.config/Mesen2/SaveStates ($XDG_CONFIG_HOME/Mesen2/SaveStates where that is set)"),
+     Mesen2States,
      StateFolder{"Mesen 2", Under::Config, "Mesen2/SaveStates", 3}},
-    {"ares", System::Windows, aresPlace, AresStates},
-    {"ares", System::MacOS, aresPlace, AresStates},
-    {"ares", System::Linux, aresPlace, AresStates},
-    {"Snes9x EX", System::Android, words::marked("beside the game, or the saves folder set in the app (named Game.0N.s96)"), Snes9xGzip},
-    {"Lemuroid", System::Android, words::marked("Android/data/com.swordfish.lemuroid/files/states/snes9x (Game.state, .slot1 to .slot4)"),
+    {"ares", System::Windows,
+     words::marked("ares loads it from beside the game, or Super Famicom in the Saves folder set in ares (Settings "
+                   "> Paths > Saves), named Game.bs1 to Game.bs9."),
+     words::marked("on Windows, beside the game, or Super Famicom in the Saves folder set in ares (Settings > Paths "
+                   "> Saves), named Game.bs1 to Game.bs9"),
+     AresStates},
+    {"ares", System::MacOS,
+     words::marked("ares loads it from beside the game, or Super Famicom in the Saves folder set in ares (Settings "
+                   "> Paths > Saves), named Game.bs1 to Game.bs9."),
+     words::marked("on macOS, beside the game, or Super Famicom in the Saves folder set in ares (Settings > Paths > "
+                   "Saves), named Game.bs1 to Game.bs9"),
+     AresStates},
+    {"ares", System::Linux,
+     words::marked("ares loads it from beside the game, or Super Famicom in the Saves folder set in ares (Settings "
+                   "> Paths > Saves), named Game.bs1 to Game.bs9."),
+     words::marked("on Linux, beside the game, or Super Famicom in the Saves folder set in ares (Settings > Paths > "
+                   "Saves), named Game.bs1 to Game.bs9"),
+     AresStates},
+    {"Snes9x EX", System::Android,
+     words::marked("Snes9x EX loads it from beside the game, or the saves folder set in the app (named Game.0N.s96)."),
+     words::marked("on Android, beside the game, or the saves folder set in the app (named Game.0N.s96)"),
+     Snes9xGzip},
+    {"Lemuroid", System::Android,
+     words::marked("Lemuroid loads it from Android/data/com.swordfish.lemuroid/files/states/snes9x (Game.state, "
+                   ".slot1 to .slot4)."),
+     words::marked("on Android, Android/data/com.swordfish.lemuroid/files/states/snes9x (Game.state, .slot1 to "
+                   ".slot4)"),
      Snes9xGzip},
     {"OpenEmu", System::MacOS,
-     words::marked("~/Library/Application Support/OpenEmu/Save States/Super Nintendo (SNES)/GAME/NAME.oesavestate: put it in place "
-     "of the State file inside it (Show Package Contents)"),
+     words::marked("OpenEmu loads it from ~/Library/Application Support/OpenEmu/Save States/Super Nintendo "
+                   "(SNES)/GAME/NAME.oesavestate: put it in place of the State file inside it (Show Package "
+                   "Contents)."),
+     words::marked("on macOS, ~/Library/Application Support/OpenEmu/Save States/Super Nintendo "
+                   "(SNES)/GAME/NAME.oesavestate: put it in place of the State file inside it (Show Package "
+                   "Contents)"),
      Snes9xStream},
-    {"ZSNES", System::Windows, words::marked("beside the game"), ZsnesStates},
-    {"ZSNES", System::Linux, "~/.zsnes", ZsnesStates, StateFolder{"ZSNES", Under::Home, ".zsnes", 5}},
+    {"ZSNES", System::Windows,
+     words::marked("ZSNES loads it from beside the game."),
+     words::marked("on Windows, beside the game"),
+     ZsnesStates},
+    {"ZSNES", System::Linux,
+     words::marked("ZSNES loads it from ~/.zsnes."),
+     words::marked("on Linux, ~/.zsnes"),
+     ZsnesStates, StateFolder{"ZSNES", Under::Home, ".zsnes", 5}},
     // Delta keeps its states inside the app; its own Export gives one as a file, its Import
     // replaces one with a file. RetroArch on iOS keeps its own folder, open to the Files app.
     {"Delta", System::IOS,
-     words::marked("inside the app: its Import on a state replaces that state with this file, picked in Files (its Export gives "
-     "the state as a file)"),
+     words::marked("Delta loads it from inside the app: its Import on a state replaces that state with this file, "
+                   "picked in Files (its Export gives the state as a file)."),
+     words::marked("on iOS, inside the app: its Import on a state replaces that state with this file, picked in "
+                   "Files (its Export gives the state as a file)"),
      Snes9xStream},
-    {"RetroArch", System::IOS, words::marked("its states folder in Files (On My iPhone > RetroArch > states)"), retroArch},
+    {"RetroArch", System::IOS,
+     words::marked("RetroArch loads it from its states folder in Files (On My iPhone > RetroArch > states)."),
+     words::marked("on iOS, its states folder in Files (On My iPhone > RetroArch > states)"),
+     retroArch},
 }};
-
-// A place on one system, named: "on Windows, beside the game".
-std::string onSystem(System system, std::string_view place)
-{
-    const char* pattern = "{place}";
-    switch (system) {
-    case System::Windows: pattern = words::marked("on Windows, {place}"); break;
-    case System::MacOS: pattern = words::marked("on macOS, {place}"); break;
-    case System::Linux: pattern = words::marked("on Linux, {place}"); break;
-    case System::LinuxFlatpak: pattern = words::marked("with RetroArch from Flathub or on a Steam Deck, {place}"); break;
-    case System::Android: pattern = words::marked("on Android, {place}"); break;
-    case System::IOS: pattern = words::marked("on iOS, {place}"); break;
-    }
-    return words::fill(words::tr(pattern), {{"place", words::tr(place)}});
-}
 
 } // namespace
 
@@ -123,18 +203,18 @@ std::string whereItGoes(const FileKind& kind, std::span<const System> systems)
         const std::vector<const StatePlace*>& rows = taker.second;
         const std::string name = emulator == "bsnes (standalone)" ? "bsnes" : std::string(emulator);
         // Two rows of the same words (bsnes on every system) say them once.
-        const bool alike = std::all_of(rows.begin(), rows.end(),
-                                       [&](const StatePlace* p) { return p->words == rows.front()->words; });
+        const bool alike = std::all_of(rows.begin(), rows.end(), [&](const StatePlace* p) {
+            return std::string_view(p->sentence) == rows.front()->sentence;
+        });
         std::string text;
         if (rows.empty()) {
             text = words::fill(words::tr("{emulator} loads it from its states folder."), {{"emulator", name}});
         } else if (rows.size() == 1 || alike) {
-            text = words::fill(words::tr("{emulator} loads it from {place}."),
-                               {{"emulator", name}, {"place", words::tr(rows.front()->words)}});
+            text = words::tr(rows.front()->sentence);
         } else {
             std::string each;
             for (std::size_t i = 0; i < rows.size(); ++i)
-                each.append(i == 0 ? "" : "; ").append(onSystem(rows[i]->system, rows[i]->words));
+                each.append(i == 0 ? "" : "; ").append(words::tr(rows[i]->onSystem));
             text = words::fill(words::tr("{emulator} loads it from: {places}."), {{"emulator", name}, {"places", each}});
         }
         if (!said.empty())

@@ -29,10 +29,13 @@ enum Writes : unsigned {
 // Where one emulator keeps its states on one system, in words a player follows ("beside the
 // game" where it depends on where the player put it), which kinds of file it takes there,
 // and, where it is one folder of the user's, that folder for the Load dialog's side bar.
+// The words are whole texts for the catalog: the sentence said where only this row is, and
+// the clause, naming the system, said among the emulator's other systems.
 struct StatePlace {
     std::string_view emulator; // as emulators() names it; "bsnes (standalone)" for bsnes itself
     System system;
-    std::string_view words;
+    const char* sentence; // "RetroArch loads it from ~/.config/retroarch/states (…)."
+    const char* onSystem; // "on Linux, ~/.config/retroarch/states (…)"
     unsigned writes;
     std::optional<StateFolder> folder = std::nullopt;
 };
