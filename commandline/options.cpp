@@ -30,8 +30,8 @@ QString fieldList()
         if (!name.contains(QLatin1Char('.')))
             party << name;
         else if (name.startsWith(first))
-            perCharacter << name.mid(first.size()) +
-                                (named.writable ? QString() : toolkit::tr(" (shown, never written)"));
+            perCharacter << (named.writable ? name.mid(first.size())
+                                            : toolkit::tr("%1 (shown, never written)").arg(name.mid(first.size())));
     }
     return toolkit::tr("Fields: %1; and for each of %3 (as in mario.level): %2.\n"
                           "The inventory: items, special-items, equipment (NAME,NAME,... in slot order; empty for "
