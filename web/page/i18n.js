@@ -8,8 +8,14 @@ import packed from './catalogs.js';
 let unpacked = null;
 function catalogs() {
   if (!unpacked) {
-    const bytes = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
-    unpacked = JSON.parse(new TextDecoder().decode(globalThis.pako.inflate(bytes)));
+    try {
+      const bytes = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
+      unpacked = JSON.parse(new TextDecoder().decode(globalThis.pako.inflate(bytes)));
+    } catch (error) {
+      // Without pako (a page copied without it) the page still works, in English.
+      console.error(error);
+      unpacked = {};
+    }
   }
   return unpacked;
 }
