@@ -112,10 +112,10 @@ std::string inQuotes(std::string_view text, std::size_t longest)
 // "Slot 1", "Slot 2" and "Undo Last Save"
 std::string listed(const std::vector<std::string>& names)
 {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        text += (i == 0 ? "" : ", ") + inQuotes(names[i]);
-    return text;
+    std::vector<std::string> quoted;
+    for (const std::string& name : names)
+        quoted.push_back(inQuotes(name));
+    return words::allOf(quoted);
 }
 
 std::string reasonFor(int error)
