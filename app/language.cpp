@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace velkarn::app {
 
@@ -16,7 +17,9 @@ namespace {
 // The core's seam over the same catalog: the core asks by the English text alone.
 class CoreCatalog final : public savestate::words::Catalog {
 public:
-    explicit CoreCatalog(const QTranslator& translator) : translator_(translator) {}
+    CoreCatalog(const QTranslator& translator, QString language) : translator_(translator), language_(std::move(language)) {}
+
+    std::string language() const override { return language_.toStdString(); }
 
     std::string find(std::string_view text) const override
     {
@@ -33,6 +36,7 @@ public:
 
 private:
     const QTranslator& translator_;
+    QString language_;
 };
 
 } // namespace
@@ -59,7 +63,7 @@ Language::Language(const QString& folder, const QString& language)
     if (!qt_->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         qt_.reset();
-    savestate::words::use(std::make_shared<CoreCatalog>(*program_));
+    savestate::words::use(std::make_shared<CoreCatalog>(*program_, language));
 }
 
 Language::~Language()

@@ -70,7 +70,9 @@ Start readCommandLine(const QStringList& arguments)
     const QCommandLineOption show(QStringLiteral("show"), toolkit::tr("Print every field of FILE and exit."));
     const QCommandLineOption json(QStringLiteral("json"), toolkit::tr("With --show: print JSON."));
     const QCommandLineOption set(QStringLiteral("set"),
-                                 toolkit::tr("Write VALUE to the field NAME of FILE (repeat for more) and exit."),
+                                 toolkit::tr("Write VALUE to the field NAME of FILE (repeat for more) and exit. "
+                                             "VALUE is written the same in every language, as scripts write "
+                                             "it: digits, a dot before a fraction, no grouping (1000, 12.5)."),
                                  QStringLiteral("NAME=VALUE"));
     const QCommandLineOption backup(QStringLiteral("backup"), toolkit::tr("With --set: copy FILE to FILE.bak first."));
     const QCommandLineOption slot(QStringLiteral("slot"),

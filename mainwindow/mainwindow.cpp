@@ -92,14 +92,16 @@ constexpr toolkit::TwipsRect saveButton{1440, 1320, 1215, 255};
 constexpr toolkit::TwipsRect pathBox{240, 3840, 5895, 285};
 
 // The kind of a file is decided by what it holds; the filter's entries only narrow the list.
-// Each emulator's entry comes from the formats' table, All Files after the first.
+// The first, chosen as the dialog opens, lists every state Velkarn reads, so a player of any
+// emulator sees their files at once; then ZSNES's entry and All Files, as the program always
+// offered them, and each other emulator's. All come from the formats' table.
 QString fileFilter()
 {
-    QStringList entries;
+    QStringList entries{textOf(savestate::formats::everyStateFilter())};
     for (const auto& emulator : savestate::formats::emulators()) {
         if (!emulator.filter.empty())
             entries << textOf(savestate::words::tr(emulator.filter));
-        if (entries.size() == 1)
+        if (entries.size() == 2)
             entries << toolkit::tr("All Files (*.*)|*.*");
     }
     return entries.join(QLatin1Char('|'));
@@ -258,10 +260,19 @@ void MainWindow::updateRestoreAction()
     chooseAction_->setEnabled(session_->state().states().size() > 1);
 }
 
-void MainWindow::showPath()
+QString MainWindow::currentFileText() const
 {
     const QString chosen = toolkit::fromCore(session_->chosen());
-    pathBox_->setText(chosen.isEmpty() ? currentPath() : currentPath() + QStringLiteral(" \u2014 ") + chosen);
+    return chosen.isEmpty() ? currentPath() : currentPath() + QStringLiteral(" \u2014 ") + chosen;
+}
+
+void MainWindow::showPath()
+{
+    pathBox_->setText(currentFileText());
+    // The path box lies out of sight: the menu names the state chosen in an archive.
+    const QString chosen = toolkit::fromCore(session_->chosen());
+    chooseAction_->setText(chosen.isEmpty() ? toolkit::tr("Choose &State...")
+                                            : toolkit::tr("Choose &State... (%1)").arg(chosen));
 }
 
 void MainWindow::chooseState()
@@ -333,7 +344,7 @@ std::optional<savestate::Failure> MainWindow::showFile(const QString& path)
 void MainWindow::describeCurrentFile(const std::optional<savestate::Failure>& fault)
 {
     const QString path = currentPath();
-    QString tip = path.isEmpty() ? toolkit::tr("No file is loaded.") : path;
+    QString tip = path.isEmpty() ? toolkit::tr("No file is loaded.") : currentFileText();
     if (!path.isEmpty() && fault)
         tip += QStringLiteral("\n") + toolkit::fromCore(savestate::describe(*fault));
     for (QPushButton* button : canvas_->findChildren<QPushButton*>())

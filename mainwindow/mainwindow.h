@@ -88,7 +88,9 @@ private:
     void updateRestoreAction();
     // File > Choose State...: another state of a file that holds several, newest first.
     void chooseState();
-    // The path box names the file and the state chosen in it.
+    // The file and the state chosen in it: "Game.bsz — Slot 1".
+    [[nodiscard]] QString currentFileText() const;
+    // The path box names the file and the state chosen in it, and so does File > Choose State.
     void showPath();
     void exit();
     void openCharacter(const editors::CharacterEntry& entry);

@@ -439,6 +439,13 @@ Result<WriteOutcome> OpenState::written(const std::filesystem::path& path, const
         !written)
         return written.failure();
     state.bytes_ = std::move(encoded.value());
+    // The states as written: an archive stamps the state it changes with the write's time,
+    // which moves it in the newest-first list a chooser shows.
+    if (!state.states_.empty()) {
+        OpenState written = of(path, *state.bytes_, chosen);
+        if (written.ok())
+            state = std::move(written);
+    }
     outcome.now = std::move(state);
     return outcome;
 }

@@ -201,6 +201,7 @@ Submission EditSession::changes(const SessionView& view) const
     Submission submission;
     const std::vector<Held> held = view.held();
     submission.showing = keysOf(held);
+    submission.notation = view.notation();
     std::array<bool, inventory::pockets.size()> pocketChanged{};
     for (const Held& one : held) {
         const KeyedField* keyed = byKey(one.key);
@@ -247,7 +248,7 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
             return answer;
         }
         typedKeys.push_back(key);
-        auto value = parse(text, keyed->field);
+        auto value = parse(text, keyed->field, submission.notation);
         if (!value) {
             if (!mistyped)
                 mistyped = value.failure();
@@ -340,6 +341,7 @@ Answer EditSession::maxHpFp(Character character, SessionView& view)
     // behind the view refuses the write.
     submission.restsOn = {keyOf(characterField(character, CharacterField::AvailableHP))};
     submission.showing = keysOf(view.held());
+    submission.notation = view.notation();
     return submit(submission, &view);
 }
 

@@ -5,6 +5,7 @@
 #include "savestate/game/keys.h"
 #include "savestate/openstate.h"
 #include "savestate/restore.h"
+#include "savestate/textform.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +46,8 @@ public:
     virtual ~SessionView() = default;
 
     [[nodiscard]] virtual Reads reads() const { return Reads::EachField; }
+    // How its person writes numbers: the notation of the language Velkarn speaks.
+    [[nodiscard]] virtual Notation notation() const { return notationOf(words::language()); }
     // Every field it shows, with what it holds there now.
     [[nodiscard]] virtual std::vector<Held> held() const = 0;
     // Puts the file's values in those fields; every other field keeps what it holds.
@@ -72,6 +75,8 @@ struct Submission {
     // Every field the front end shows: each must fit the state. Without a view (the command
     // line), nothing was shown, and what the write's open finds stands for what was seen.
     std::vector<std::string> showing;
+    // How the texts are written: a view's person in the language's notation, a script plainly.
+    Notation notation = plainNotation;
 
     [[nodiscard]] bool empty() const { return texts.empty() && pockets.empty() && gear.empty(); }
 };

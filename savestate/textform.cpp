@@ -1,6 +1,9 @@
 #include "savestate/textform.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace velkarn::savestate {
 
@@ -17,11 +20,56 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
+bool allDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c); }); }
+
+// The whole part's digits without its grouping marks; nothing when a group is not three
+// digits after the first's one to three, or a character is neither.
+std::optional<std::string> ungrouped(std::string_view whole, const Notation& notation)
+{
+    std::string digits;
+    std::size_t groups = 0;
+    std::size_t groupLength = 0;
+    while (!whole.empty()) {
+        const auto mark = std::find_if(notation.groups.begin(), notation.groups.end(), [&](std::string_view g) {
+            return !g.empty() && whole.starts_with(g);
+        });
+        if (mark != notation.groups.end()) {
+            if ((groups == 0 && (groupLength < 1 || groupLength > 3)) || (groups > 0 && groupLength != 3))
+                return std::nullopt;
+            ++groups;
+            groupLength = 0;
+            whole.remove_prefix(mark->size());
+            continue;
+        }
+        if (!isDigit(whole.front()))
+            return std::nullopt;
+        digits += whole.front();
+        ++groupLength;
+        whole.remove_prefix(1);
+    }
+    if (groups > 0 && groupLength != 3)
+        return std::nullopt;
+    return digits;
+}
+
 } // namespace
+
+Notation notationOf(std::string_view language)
+{
+    const std::string_view base = language.substr(0, language.find_first_of("_-.@"));
+    // A dot between thousands and a comma before a fraction.
+    if (base == "de" || base == "es" || base == "it" || base == "pt")
+        return {",", {"."}, "1.000", "12,5"};
+    // A space between thousands: typed as a space, or pasted as the no-break and narrow
+    // no-break spaces French typesetting and CLDR use.
+    if (base == "fr")
+        return {",", {" ", "\u00a0", "\u202f"}, "1 000", "12,5"};
+    return {".", {","}, "1,000", "12.5"};
+}
 
 std::string format(int value) { return std::to_string(value); }
 
-Result<int> parse(std::string_view text, const SaveField& field)
+Result<int> parse(std::string_view text, const SaveField& field, const Notation& notation)
 {
     const std::string_view number = trimmed(text);
     if (number.empty())
@@ -32,18 +80,18 @@ Result<int> parse(std::string_view text, const SaveField& field)
     if (negative)
         rest.remove_prefix(1);
 
-    const std::size_t point = rest.find('.');
-    std::string_view whole = rest.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : rest.substr(point + 1);
+    const std::size_t point = rest.find(notation.decimal);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : rest.substr(point + notation.decimal.size());
+    const std::optional<std::string> digits = ungrouped(rest.substr(0, point), notation);
+    if (!digits || (digits->empty() && fraction.empty()) || !allDigits(fraction)) {
+        Failure failure{.kind = Fault::NotANumber, .field = field, .detail = std::string(number)};
+        if (!notation.plain())
+            failure.facts = {{"thousand", std::string(notation.thousand)}, {"fraction", std::string(notation.fraction)}};
+        return failure;
+    }
 
-    bool wellFormed = !(whole.empty() && fraction.empty());
-    for (char c : whole)
-        wellFormed = wellFormed && isDigit(c);
-    for (char c : fraction)
-        wellFormed = wellFormed && isDigit(c);
-    if (!wellFormed)
-        return Failure{.kind = Fault::NotANumber, .field = field, .detail = std::string(number)};
-
+    std::string_view whole = *digits;
     while (!whole.empty() && whole.front() == '0')
         whole.remove_prefix(1);
     const auto outOfRange = [&] {

@@ -99,7 +99,8 @@ struct Failure {
     std::string keptPath = {};
     std::vector<std::string> emulators = {}; // NotAState: whose states Velkarn edits
     // A sentence of the failure's own, for what only a format can word: marked for the catalog,
-    // with {file} and the facts' names as its placeholders.
+    // with {file} and the facts' names as its placeholders. NotANumber's facts, {thousand} and
+    // {fraction}, show how the language the person typed in writes numbers.
     const char* says = nullptr;
     std::vector<words::Arg> facts = {};
 };

@@ -265,9 +265,13 @@ std::string describe(const Failure& f, const Naming& naming)
     case Fault::OutOfMemory:
         return fill(tr("The file {file} was left as it was: there was not enough memory to work on it."), {{"file", file}});
     case Fault::BoxEmpty: return inBox(f, naming, tr("The box is empty.") + " " + rangeText(f.field));
-    case Fault::NotANumber:
-        return inBox(f, naming,
-                     fill(tr("{text} is not a number."), {{"text", inQuotes(f.detail, typedShown)}}) + " " + rangeText(f.field));
+    case Fault::NotANumber: {
+        std::string said = fill(tr("{text} is not a number."), {{"text", inQuotes(f.detail, typedShown)}});
+        // Typed in a language's notation: how that language writes numbers.
+        if (!f.facts.empty())
+            said += " " + fill(tr("Write numbers as in {thousand} or {fraction}."), f.facts);
+        return inBox(f, naming, said + " " + rangeText(f.field));
+    }
     case Fault::OutOfRange:
         return inBox(f, naming,
                      fill(tr("{text} is out of range."), {{"text", inQuotes(f.detail, typedShown)}}) + " " + rangeText(f.field));

@@ -11,7 +11,10 @@
 #include "savestate/formats/snes9x.h"
 #include "savestate/formats/zsnes.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 namespace velkarn::savestate::formats {
 
@@ -42,9 +45,36 @@ const std::array<Emulator, 6> families{{
      ".bs1 .bs2 .bs3 .bs4 .bs5 .bs6 .bs7 .bs8 .bs9"},
 }};
 
+// States of apps built on the formats above whose names no entry of theirs matches: Lemuroid's
+// other slots (Game.slot1 to Game.slot4) and the State file inside OpenEmu's bundle.
+constexpr std::array<std::string_view, 5> otherNames{"*.slot1", "*.slot2", "*.slot3", "*.slot4", "State"};
+
 } // namespace
 
 std::span<const Emulator> emulators() { return families; }
+
+std::string everyStateFilter()
+{
+    std::vector<std::string_view> patterns;
+    const auto add = [&](std::string_view pattern) {
+        if (!pattern.empty() && std::find(patterns.begin(), patterns.end(), pattern) == patterns.end())
+            patterns.push_back(pattern);
+    };
+    for (const Emulator& emulator : families) {
+        std::string_view rest = emulator.filter.substr(emulator.filter.find('|') + 1);
+        while (!rest.empty()) {
+            const std::size_t end = rest.find(';');
+            add(rest.substr(0, end));
+            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        }
+    }
+    for (std::string_view name : otherNames)
+        add(name);
+    std::string filter = words::tr("Save states") + "|";
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        filter.append(i == 0 ? "" : ";").append(patterns[i]);
+    return filter;
+}
 
 std::span<const Known> knownFormats() { return known; }
 std::span<const ContainerFormat* const> containers() { return packers; }

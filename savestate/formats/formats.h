@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 
 namespace velkarn::savestate::formats {
 
@@ -39,6 +40,9 @@ struct Emulator {
 };
 
 [[nodiscard]] std::span<const Emulator> emulators();
+// The Load dialog's entry for every kind of file Velkarn reads, as "label|pattern;pattern":
+// each emulator's patterns, and the names of the apps' states no emulator's entry matches.
+[[nodiscard]] std::string everyStateFilter();
 [[nodiscard]] std::span<const ContainerFormat* const> containers();
 
 } // namespace velkarn::savestate::formats

@@ -14,8 +14,12 @@ using Under = StateFolder::Under;
 constexpr unsigned retroArch = RetroArchStates | Snes9xStream | BsnesStream;
 
 // Read from each emulator's own sources (RetroArch's platform drivers, Snes9x's ports and
-// Snes9x EX+, bsnes's paths, Mesen 2's ConfigManager, ZSNES 1.51, EmuDeck's scripts).
-const std::array<StatePlace, 27> places{{
+// Snes9x EX+, bsnes's paths, Mesen 2's ConfigManager, ZSNES 1.51, EmuDeck's scripts). A
+// Flatpak's row stands only where that Flatpak keeps a folder of its own: RetroArch's
+// (org.libretro.RetroArch on Flathub, its config under ~/.var/app; EmuDeck's setup points it
+// at ~/Emulation/saves). Snes9x and bsnes as Flatpaks load a state from beside the game, as
+// their Linux rows say.
+const std::array<StatePlace, 25> places{{
     {"RetroArch", System::Windows,
      words::marked("RetroArch loads it from the states folder in RetroArch's own folder (beside retroarch.exe)."),
      words::marked("on Windows, the states folder in RetroArch's own folder (beside retroarch.exe)"),
@@ -60,10 +64,6 @@ const std::array<StatePlace, 27> places{{
      words::marked("on Linux, beside the game, or ~/.snes9x/savestate (the folder the GTK port may be set to)"),
      Snes9xGzip,
      StateFolder{"Snes9x", Under::Home, ".snes9x/savestate", 4}},
-    {"Snes9x", System::LinuxFlatpak,
-     words::marked("Snes9x loads it from beside the game."),
-     words::marked("with RetroArch from Flathub or on a Steam Deck, beside the game"),
-     Snes9xGzip},
     {"Snes9x", System::Android,
      words::marked("Snes9x loads it from beside the game, in Snes9x EX+ (named Game.0N.frz; its auto-save "
                    "Game.0A.frz)."),
@@ -80,11 +80,6 @@ const std::array<StatePlace, 27> places{{
     {"bsnes (standalone)", System::Linux,
      words::marked("bsnes loads it from beside the game, or the folder set in Settings > Paths > States."),
      words::marked("on Linux, beside the game, or the folder set in Settings > Paths > States"),
-     BsnesStandalone},
-    {"bsnes (standalone)", System::LinuxFlatpak,
-     words::marked("bsnes loads it from beside the game, or the folder set in Settings > Paths > States."),
-     words::marked("with RetroArch from Flathub or on a Steam Deck, beside the game, or the folder set in Settings "
-                   "> Paths > States"),
      BsnesStandalone},
     {"Mesen 2", System::Windows,
      words::marked("Mesen 2 loads it from Documents\\Mesen2\\SaveStates (portable: the SaveStates folder beside "
@@ -159,6 +154,12 @@ const std::array<StatePlace, 27> places{{
      retroArch},
 }};
 
+// The table tells standalone bsnes from its libretro core; a player reads "bsnes".
+std::string spokenName(std::string_view emulator)
+{
+    return emulator == "bsnes (standalone)" ? "bsnes" : std::string(emulator);
+}
+
 } // namespace
 
 std::span<const StatePlace> statePlaces() { return places; }
@@ -177,6 +178,18 @@ Writes writtenAs(const FileKind& kind)
     case Family::Ares: return AresStates;
     }
     return ZsnesStates;
+}
+
+std::vector<std::string> emulatorsLoading(const FileKind& kind)
+{
+    const Writes writes = writtenAs(kind);
+    std::vector<std::string> names;
+    for (const StatePlace& place : places) {
+        const std::string name = spokenName(place.emulator);
+        if ((place.writes & writes) && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    return names;
 }
 
 std::string whereItGoes(const FileKind& kind, std::span<const System> systems)
@@ -201,7 +214,7 @@ std::string whereItGoes(const FileKind& kind, std::span<const System> systems)
         // Named, not bound: Clang before 16 does not let a lambda capture a structured binding.
         const std::string_view emulator = taker.first;
         const std::vector<const StatePlace*>& rows = taker.second;
-        const std::string name = emulator == "bsnes (standalone)" ? "bsnes" : std::string(emulator);
+        const std::string name = spokenName(emulator);
         // Two rows of the same words (bsnes on every system) say them once.
         const bool alike = std::all_of(rows.begin(), rows.end(), [&](const StatePlace* p) {
             return std::string_view(p->sentence) == rows.front()->sentence;

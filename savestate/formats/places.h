@@ -6,10 +6,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velkarn::savestate::formats {
 
-// The systems a player may keep states on. A Steam Deck is Linux, with RetroArch from Flathub.
+// The systems a player may keep states on. LinuxFlatpak: an emulator installed from Flathub,
+// as on a Steam Deck, where it keeps a folder of its own.
 enum class System { Windows, MacOS, Linux, LinuxFlatpak, Android, IOS };
 
 // The kinds of file an emulator writes, as a set: what a player may put in its folder.
@@ -32,7 +34,7 @@ enum Writes : unsigned {
 // The words are whole texts for the catalog: the sentence said where only this row is, and
 // the clause, naming the system, said among the emulator's other systems.
 struct StatePlace {
-    std::string_view emulator; // as emulators() names it; "bsnes (standalone)" for bsnes itself
+    std::string_view emulator; // "bsnes (standalone)" for bsnes itself, unlike its libretro core
     System system;
     const char* sentence; // "RetroArch loads it from ~/.config/retroarch/states (…)."
     const char* onSystem; // "on Linux, ~/.config/retroarch/states (…)"
@@ -41,6 +43,9 @@ struct StatePlace {
 };
 
 [[nodiscard]] std::span<const StatePlace> statePlaces();
+
+// Every emulator that loads such a file, by the name its sentence gives it, in the table's order.
+[[nodiscard]] std::vector<std::string> emulatorsLoading(const FileKind& kind);
 
 // "RetroArch loads it from ..." for every emulator that writes such a file on the systems
 // given, each system named when there are several.

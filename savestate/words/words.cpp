@@ -15,6 +15,12 @@ std::shared_ptr<const Catalog>& current()
 
 void use(std::shared_ptr<const Catalog> catalog) { current() = std::move(catalog); }
 
+std::string language()
+{
+    const auto& catalog = current();
+    return catalog ? catalog->language() : std::string();
+}
+
 std::string tr(std::string_view text)
 {
     if (const auto& catalog = current()) {

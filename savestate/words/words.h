@@ -26,10 +26,15 @@ public:
     [[nodiscard]] virtual std::string find(std::string_view text) const = 0;
     // The form for n of a counted text, by the language's own plural rule; empty when none.
     [[nodiscard]] virtual std::string findCounted(std::string_view one, std::string_view many, std::int64_t n) const = 0;
+    // The catalog's language as gettext names it ("de", "pt_BR").
+    [[nodiscard]] virtual std::string language() const { return {}; }
 };
 
 // The catalog every later lookup uses; nullptr goes back to English.
 void use(std::shared_ptr<const Catalog> catalog);
+
+// The language every later lookup speaks; empty for English, the texts' own.
+[[nodiscard]] std::string language();
 
 [[nodiscard]] std::string tr(const char* text);
 [[nodiscard]] std::string tr(std::string_view text);

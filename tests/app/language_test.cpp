@@ -133,7 +133,52 @@ TEST(German, TheWindowsAndARefusalSpeakGerman)
     click(form, "Command2");
     ASSERT_EQ(windows.messages.texts.size(), 1);
     EXPECT_EQ(windows.messages.texts[0].toStdString(),
-              "Münzen: \"12x\" ist keine Zahl. Geben Sie eine ganze Zahl von -32768 bis 32767 ein.");
+              "Münzen: \"12x\" ist keine Zahl. Schreiben Sie Zahlen wie 1.000 oder 12,5. Geben Sie eine ganze Zahl "
+              "von -32768 bis 32767 ein.");
+}
+
+// Numbers as a German writes them, and only so: a dot between thousands, a comma before a
+// fraction. What is refused names the box and leaves the file as it was.
+TEST(German, NumbersAreReadAsGermanWritesThem)
+{
+    const Speaking speaking(QStringLiteral("de"));
+    TempFolder folder;
+    const auto state = folder.file("s.zst");
+    writeAll(state, makeState());
+    Windows windows(QString::fromStdString(folder.path().string()), state);
+    auto* form = &windows.form;
+    retype(form, "Text1", "1.000");
+    retype(form, "Text4", "12,5");
+    click(form, "Command2");
+    EXPECT_TRUE(windows.messages.texts.isEmpty()) << windows.messages.texts.join("\n").toStdString();
+    const Bytes saved = readAll(state);
+    EXPECT_EQ(get(saved, savestate::partyField(savestate::PartyField::Coins)), 1000);
+    EXPECT_EQ(get(saved, savestate::partyField(savestate::PartyField::CookiesStored)), 12);
+    // Shown again as plain digits, so the box reads as unchanged.
+    EXPECT_EQ(form->findChild<QLineEdit*>("Text1")->text(), "1000");
+
+    retype(form, "Text1", "1.00");
+    click(form, "Command2");
+    ASSERT_EQ(windows.messages.texts.size(), 1);
+    EXPECT_EQ(windows.messages.texts[0].toStdString(),
+              "Münzen: \"1.00\" ist keine Zahl. Schreiben Sie Zahlen wie 1.000 oder 12,5. Geben Sie eine ganze Zahl "
+              "von -32768 bis 32767 ein.");
+    EXPECT_EQ(readAll(state), saved);
+}
+
+// In English a dot still stands before a fraction.
+TEST(English, ADotStandsBeforeAFraction)
+{
+    TempFolder folder;
+    const auto state = folder.file("s.zst");
+    writeAll(state, makeState());
+    Windows windows(QString::fromStdString(folder.path().string()), state);
+    retype(&windows.form, "Text1", "1.000");
+    retype(&windows.form, "Text2", "1,500");
+    click(&windows.form, "Command2");
+    EXPECT_TRUE(windows.messages.texts.isEmpty()) << windows.messages.texts.join("\n").toStdString();
+    EXPECT_EQ(get(readAll(state), savestate::partyField(savestate::PartyField::Coins)), 1);
+    EXPECT_EQ(get(readAll(state), savestate::partyField(savestate::PartyField::FrogCoins)), 1500);
 }
 
 // Every text a person reads, by where it stands in a window.

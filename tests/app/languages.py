@@ -5,6 +5,7 @@ generated) a mistyped value is refused in that language with the same exit code,
 pseudo-language, every sentence a person reads on standard error comes from the catalog.
     languages.py VELKARN STATE"""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -49,6 +50,11 @@ def main():
                     faults.append(f"{lang}: {' '.join(flags)} printed otherwise than under C")
         if open(state, "rb").read() != before:
             faults.append("a refused --set changed the file")
+        # A script writes numbers plainly in every language: a German "1.000" is one.
+        answer = run(velkarn, {"LANG": "de_DE.UTF-8"}, "--set", "coins=1.000", state)
+        coins = run(velkarn, {"LANG": "C"}, "--show", state).stdout
+        if answer.returncode != 0 or not re.search(r"^coins +1$", coins, re.M):
+            faults.append(f"de_DE: --set coins=1.000 exit {answer.returncode}, then --show printed {coins!r}")
         # The pseudo-language: every sentence of ours marked.
         pseudo = {"LANGUAGE": "xx", "LANG": "C.UTF-8"}
         said = [run(velkarn, pseudo, "--set", "mario.level=999", state).stderr,

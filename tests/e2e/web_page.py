@@ -280,6 +280,12 @@ def choose_state(page, work):
         slot1 = written.read("Quick/Slot 1.bst")
         state = unruns(slot1[12:12 + int.from_bytes(slot1[4:8], "little")])
         check(state[0x284 + 0x1F8AF:0x284 + 0x1F8B1] == (873).to_bytes(2, "little"), "Slot 1 holds the coins saved")
+        # The chooser lists the archive as written: Slot 1 first, with the write's time.
+        stamp = written.getinfo("Quick/Slot 1.bst").date_time
+    time = "%04d-%02d-%02d %02d:%02d" % stamp[:5]
+    options = page.driver.execute_script("return [...document.getElementById('state').options].map(o => o.text)")
+    check(options == [f"Slot 1 ({time})", "Slot 2 (2026-12-13 12:05)"], f"the states after the Save: {options}")
+    check(page.driver.execute_script("return document.getElementById('state').value") == "Slot 1", "Slot 1 stays chosen")
 
 
 def one_file(driver, folder, work):
@@ -488,6 +494,20 @@ def folders_by_platform(page, work):
     where = wait_for("the sentence for the wrapped stream", lambda: page.text("#where"))
     check("~/.config/retroarch/states" in where and "Settings > Paths > States" not in where,
           f"the wrapped bsnes stream goes to RetroArch's folder: {where}")
+    # Standalone Snes9x's state on Linux: Snes9x's own folder, no RetroArch folder.
+    snes9x = os.path.join(work, "Game.000")
+    shutil.copyfile(os.path.join(FIXTURES, "snes9x_sa1.000"), snes9x)
+    folder = os.path.join(work, "downloads-snes9x-linux")
+    os.mkdir(folder)
+    page.downloads_to(folder)
+    page.open(snes9x)
+    wait_for("Snes9x's state", lambda: page.text("#status") == "Game.000: Snes9x (gzip)")
+    page.retype("Coins", "5")
+    page.element("#save").click()
+    downloaded(folder, "Game.000")
+    where = wait_for("the sentence for Snes9x's state", lambda: page.text("#where"))
+    check("~/.snes9x/savestate" in where and "retroarch" not in where.lower(),
+          f"Snes9x's state goes to Snes9x's folder alone: {where}")
     # OpenEmu's State, downloaded on a Mac (where Chrome will not write under ~/Library): the
     # sentence says it goes back inside the bundle.
     mac = next(p for p in PLATFORMS if p[0] == "macOS")
@@ -961,8 +981,16 @@ def languages(page, work):
         page.element("#save").click()
         wait_for("the refusal in German", lambda: page.text("#message").startswith("Münzen:"))
         said = page.text("#message")
-        check(said == 'Münzen: "12x" ist keine Zahl. Geben Sie eine ganze Zahl von -32768 bis 32767 ein.', said)
+        check(said == 'Münzen: "12x" ist keine Zahl. Schreiben Sie Zahlen wie 1.000 oder 12,5. Geben Sie eine ganze Zahl von -32768 bis 32767 ein.', said)
         check(page.box("Mario Magieabwehr") is not None, "Mario's labels in German")
+        # A German "1.000" is a thousand, shown back as plain digits.
+        page.retype("Münzen", "1.000")
+        page.element("#save").click()
+        wait_for("1.000 saved as 1000", lambda: page.box("Münzen").get_attribute("value") == "1000")
+        # A phone's keypad offers the minus where a field can be negative, the decimal
+        # separator everywhere.
+        modes = driver.execute_script("return ['coins', 'mario.level'].map((k) => document.getElementById(`field-${k}`).inputMode)")
+        check(modes == ["text", "decimal"], f"keypads: {modes}")
         page.retype("Münzen", "12")
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})

@@ -12,6 +12,7 @@
 #include "savestate/files/systemcalls.h"
 
 #include <QAction>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,9 @@ TEST_F(EmulatorWindows, ChooseStateShowsAnotherStateOfTheArchive)
                                            "Slot 2 (2026-12-13 12:05);Slot 1 (2026-12-13 12:05)|0"});
     EXPECT_EQ(box(form.get(), "Text3")->text(), path + QStringLiteral(" \u2014 Slot 1"));
     EXPECT_EQ(box(form.get(), "Text1")->text(), "-21026");
+    // The path box lies out of sight: the menu and what a screen reader hears name the state.
+    EXPECT_EQ(choose->text(), "Choose &State... (Slot 1)");
+    EXPECT_EQ(form->accessibleDescription(), "Editing " + path + QStringLiteral(" \u2014 Slot 1"));
 
     trigger(form.get(), "menucharactersmario");
     QWidget* mario = topLevel("mario");
@@ -196,6 +200,17 @@ TEST_F(EmulatorWindows, ChooseStateShowsAnotherStateOfTheArchive)
     const fs::path archive = folder.path() / "bsnes115_sa1.bsz";
     EXPECT_EQ(savestate::OpenState::open(archive, "Slot 1").read(marioAttack).value(), 99);
     EXPECT_EQ(savestate::OpenState::open(archive, "Slot 2").read(marioAttack).value(), 15);
+
+    // Choose State lists the state written first, with the write's time, as the file holds it.
+    const auto before = QDateTime::currentDateTime().addSecs(-60).toString("yyyy-MM-dd HH:mm");
+    messages.choice.reset();
+    choose->trigger();
+    const auto now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm");
+    ASSERT_EQ(messages.chosen.size(), 2);
+    const QString listed = messages.chosen[1];
+    EXPECT_TRUE(listed.contains("|Slot 1 (" + now + ");Slot 2 (2026-12-13 12:05)|0") ||
+                listed.contains("|Slot 1 (" + before + ");Slot 2 (2026-12-13 12:05)|0"))
+        << listed.toStdString();
 }
 
 // Counts the opens of one file while it lives.

@@ -11,10 +11,13 @@
 #include <QGuiApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -271,12 +274,14 @@ TEST_F(Form1Test, LoadPicksAFileAndCancelReReadsTheCurrentOne)
     EXPECT_EQ(box(form.get(), "Text1")->text(), "999");
     ASSERT_EQ(prompt.requests.size(), 1u);
     EXPECT_EQ(prompt.requests[0].nameFilters,
-              (QStringList{"ZSNes SaveState Files (*.zst) (*.zs*)", "All Files (*.*) (*)",
+              (QStringList{"Save states (*.zs* *.00? *.frz *.s96 *.state *.state? *.state.auto *.bsz *.bst *.mss *.bs1 "
+                           "*.bs2 *.bs3 *.bs4 *.bs5 *.bs6 *.bs7 *.bs8 *.bs9 *.slot1 *.slot2 *.slot3 *.slot4 State)",
+                           "ZSNes SaveState Files (*.zst) (*.zs*)", "All Files (*.*) (*)",
                            "Snes9x States (*.000-*.009, *.frz, *.s96) (*.00? *.frz *.s96)",
                            "RetroArch States (*.state, *.state1-*.state9) (*.state *.state? *.state.auto)",
                            "bsnes States (*.bsz, *.bst) (*.bsz *.bst)", "Mesen States (*.mss) (*.mss)",
                            "ares States (*.bs1-*.bs9) (*.bs1 *.bs2 *.bs3 *.bs4 *.bs5 *.bs6 *.bs7 *.bs8 *.bs9)"}));
-    EXPECT_EQ(prompt.requests[0].selectedFilter, "ZSNes SaveState Files (*.zst) (*.zs*)");
+    EXPECT_EQ(prompt.requests[0].selectedFilter, prompt.requests[0].nameFilters.first());
 
     put(original, coins, 5);
     writeAll(state, original);
@@ -285,6 +290,48 @@ TEST_F(Form1Test, LoadPicksAFileAndCancelReReadsTheCurrentOne)
     EXPECT_EQ(box(form.get(), "Text3")->text().toStdString(), state.string());
     EXPECT_EQ(box(form.get(), "Text1")->text(), "5");
     EXPECT_EQ(prompt.requests[1].fileName.toStdString(), state.string());
+}
+
+// A player of any emulator sees their states as the Load dialog opens: the real dialog, set up
+// as Load asks, lists a state under each name the emulators give them, and nothing else.
+TEST_F(Form1Test, TheLoadDialogListsEveryEmulatorsStatesAtFirstSight)
+{
+    auto form = start();
+    click(form.get(), "Command1");
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    TempFolder states;
+    const QStringList named{"Game.zst", "Game.zs1", "Game.000", "Game.009", "Game.frz", "Game.000.frz",
+                            "Game.state", "Game.state1", "Game.state9", "Game.state.auto", "Game_1.mss",
+                            "Game.bsz", "Slot 1.bst", "Game.bs1", "Game.bs9", "Game.05.s96", "Game.slot1",
+                            "Game.slot4", "State"};
+    const QStringList others{"Game.sfc", "Game.srm", "Game.slot1.metadata", "Info.plist"};
+    for (const QString& name : named + others)
+        writeAll(states.file(name.toStdString().c_str()), Bytes{1});
+    toolkit::OpenRequest request = prompt.requests[0];
+    request.folder = QString::fromStdString(states.path().string());
+    request.fileName.clear();
+
+    QFileDialog dialog;
+    toolkit::QtFilePrompt::configure(dialog, request);
+    // The folder is read in the background; the dialog lists what its filter passes (a file it
+    // would grey out instead counts as not listed).
+    auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(list, nullptr);
+    const auto listing = [&] {
+        QStringList listed;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+            if (index.flags() & Qt::ItemIsEnabled)
+                listed << index.data().toString();
+        }
+        listed.sort();
+        return listed;
+    };
+    (void)QTest::qWaitFor([&] { return listing().size() >= named.size(); }, 10000);
+    const QStringList listed = listing();
+    QStringList expected = named;
+    expected.sort();
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(Form1Test, CharacterItemsHideTheMainWindowUntilTheEditorCloses)

@@ -123,6 +123,16 @@ TEST_F(EmulatorStates, AnEditOfOneStateLeavesTheOthersAsTheyWere)
         EXPECT_EQ(crcOf(entry.data), entry.crc) << entry.name;
     EXPECT_EQ(OpenState::open(path, "Slot 1").read(coins).value(), 873);
     EXPECT_EQ(OpenState::open(path, "Slot 2").read(coins).value(), -21026);
+
+    // The session lists the states as the file now holds them: the one written with the
+    // write's time, first in the chooser's order.
+    const OpenState fresh = OpenState::open(path, "Slot 1");
+    EXPECT_EQ(namesOf(session.state()), namesOf(fresh));
+    const auto newest = formats::newestFirst(session.state().states());
+    ASSERT_EQ(newest.size(), 2u);
+    EXPECT_EQ(newest[0].name, "Slot 1");
+    EXPECT_NE(newest[0].time, "2026-12-13 12:05");
+    EXPECT_EQ(newest[0].stamp, formats::newestFirst(fresh.states())[0].stamp);
 }
 
 // Deflated entries with data descriptors, as ZIP tools write them, read as bsnes reads them.

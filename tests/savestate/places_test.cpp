@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
 // GCC 12 takes the tables of kinds below (vectors inside an array's aggregates) for
 // uninitialized; they are not, and Clang agrees.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -55,9 +61,83 @@ TEST(StatePlaces, TheSentenceNamesTheFoldersOfThePlayersSystem)
          "loads it from beside the game, or the saves folder set in the app (named Game.0N.s96). Lemuroid loads it from "
          "Android/data/com.swordfish.lemuroid/files/states/snes9x (Game.state, .slot1 to .slot4)."},
         {{Family::Zsnes}, {System::MacOS}, "ZSNES loads it from its states folder."},
+        // A Linux player, whose emulator may come from Flathub: Snes9x's and bsnes's own folders.
+        {{Family::Snes9x, {Gzip}}, {System::Linux, System::LinuxFlatpak},
+         "Snes9x loads it from beside the game, or ~/.snes9x/savestate (the folder the GTK port may be set to)."},
+        {{Family::Bsnes, {BsnesArchive}}, {System::Linux, System::LinuxFlatpak},
+         "bsnes loads it from beside the game, or the folder set in Settings > Paths > States."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(whereItGoes(c.kind, c.systems), c.says) << c.says;
+}
+
+// A player is sent only to emulators that load the file they downloaded.
+TEST(StatePlaces, EachKindOfFileNamesExactlyTheEmulatorsThatLoadIt)
+{
+    using enum Container;
+    struct Case {
+        FileKind kind;
+        std::vector<std::string> loaders;
+    };
+    const Case cases[] = {
+        {{Family::Snes9x, {Rzip, RetroArch}}, {"RetroArch"}},
+        {{Family::Snes9x, {RetroArch}}, {"RetroArch"}},
+        {{Family::Bsnes, {Rzip}}, {"RetroArch"}},
+        {{Family::Snes9x}, {"RetroArch", "OpenEmu", "Delta"}},
+        {{Family::Bsnes}, {"RetroArch"}},
+        {{Family::Snes9x, {Gzip}}, {"Snes9x", "Snes9x EX", "Lemuroid"}},
+        {{Family::Bsnes, {BsnesArchive}}, {"bsnes"}},
+        {{Family::Bsnes, {BsnesQuickState}}, {"bsnes"}},
+        {{Family::Mesen2, {Mesen2}}, {"Mesen 2"}},
+        {{Family::Ares}, {"ares"}},
+        {{Family::Zsnes}, {"ZSNES"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(emulatorsLoading(c.kind), c.loaders) << c.loaders.front();
+}
+
+// Each row's words are about its own emulator: they name no other one, and no folder another
+// emulator keeps its states in.
+TEST(StatePlaces, NoRowNamesAnotherEmulatorOrItsFolder)
+{
+    const std::vector<std::string> names{"RetroArch", "Snes9x", "bsnes", "Mesen", "ares", "ZSNES",
+                                         "Delta", "Lemuroid", "OpenEmu", "Snes9x EX", "Flathub", "EmuDeck"};
+    // A name stands alone: "Snes9x EX+" is Snes9x's own Android port, not Snes9x EX.
+    const auto names_ = [](std::string_view text, std::string_view name) {
+        for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+            const std::size_t end = at + name.size();
+            const bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]));
+            const bool after = end == text.size() || !(std::isalnum(static_cast<unsigned char>(text[end])) ||
+                                                       text[end] == '+' || (text[end] == ' ' && text.substr(end).starts_with(" EX")));
+            if (before && after)
+                return true;
+        }
+        return false;
+    };
+    // What a row's emulator may name of itself: its own name and those of its own apps and setups.
+    const std::map<std::string_view, std::vector<std::string>> own{
+        {"RetroArch", {"RetroArch", "Flathub", "EmuDeck"}}, {"Snes9x", {"Snes9x"}},
+        {"bsnes (standalone)", {"bsnes"}}, {"Mesen 2", {"Mesen"}}, {"ares", {"ares"}}, {"ZSNES", {"ZSNES"}},
+        {"Delta", {"Delta"}}, {"Lemuroid", {"Lemuroid"}}, {"OpenEmu", {"OpenEmu"}}, {"Snes9x EX", {"Snes9x EX"}}};
+    std::vector<std::pair<std::string_view, std::string>> folders;
+    for (const StatePlace& place : statePlaces()) {
+        if (place.folder)
+            folders.emplace_back(place.emulator, std::string(place.folder->folder));
+    }
+    for (const StatePlace& place : statePlaces()) {
+        ASSERT_TRUE(own.count(place.emulator)) << place.emulator;
+        const std::vector<std::string>& mine = own.at(place.emulator);
+        for (const std::string_view text : {std::string_view(place.sentence), std::string_view(place.onSystem)}) {
+            for (const std::string& name : names) {
+                if (std::find(mine.begin(), mine.end(), name) == mine.end())
+                    EXPECT_FALSE(names_(text, name)) << place.emulator << " names " << name << ": " << text;
+            }
+            for (const auto& [emulator, folder] : folders) {
+                if (emulator != place.emulator)
+                    EXPECT_EQ(text.find(folder), std::string_view::npos) << place.emulator << ": " << text;
+            }
+        }
+    }
 }
 
 // What a file is comes from its bytes, as data: RetroArch's RZIP around a bare bsnes core

@@ -44,7 +44,7 @@ try {
 // The core speaks the page's language: its sentences and the form's labels.
 function coreLanguage(name = language()) {
   const chosen = useLanguage(name);
-  core.useCatalog(chosen ? chosen.entries : {}, chosen ? chosen.manyAfterOne : false);
+  core.useCatalog(chosen ? chosen.entries : {}, chosen ? chosen.manyAfterOne : false, chosen ? name : '');
 }
 coreLanguage();
 let layout = core.layout();

@@ -22,7 +22,10 @@ export function buildForm(core, layout, onMaxHpFp) {
     const box = document.createElement('input');
     box.type = 'text';
     box.id = idOf(field.key);
-    box.inputMode = 'numeric';
+    // A phone's keypad offers what the box takes: the language's decimal separator, as a
+    // fraction is rounded, and a minus where the field can be negative, which no phone's
+    // decimal keypad has.
+    box.inputMode = field.negative ? 'text' : 'decimal';
     box.autocomplete = 'off';
     box.spellcheck = false;
     // Experience is shown, never written.

@@ -11,8 +11,9 @@ export function say(text, done = false) {
   $('message').classList.toggle('done', done);
 }
 
-// Offers the states of a file of several, newest first, the one shown selected.
-function offerStates(answer) {
+// Offers the states of a file of several, newest first, the one shown selected: as opened,
+// and again after a Save, which moves the state written to the top with its new time.
+export function offerStates(answer) {
   const chooser = $('state');
   chooser.replaceChildren(...answer.states.map((s) => new Option(`${s.name} (${s.time})`, s.name)));
   chooser.value = answer.chosen;

@@ -1,7 +1,7 @@
 // Saving: the form's changes go to the core's edit session with the file's current bytes; the
 // edited file is written in place where the browser allows, else downloaded.
 import { saveInPlace, stateFolder, reasonOf } from './inplace.js';
-import { say, statusOf } from './open.js';
+import { offerStates, say, statusOf } from './open.js';
 import { t } from './i18n.js';
 
 const $ = (id) => document.getElementById(id);
@@ -81,6 +81,7 @@ export async function save(core, form, current) {
   if (answer.downloaded) download(current.name, answer.bytes);
   performance.measure('velkarn-save', 'velkarn-save-start');
   current.bytes = answer.bytes;
+  if (answer.states) offerStates(answer);
   $('status').textContent = statusOf(current);
   const warning = answer.message ? `${answer.message}\n` : '';
   say(`${warning}${why}${t('Cheated!')}`, !answer.message);

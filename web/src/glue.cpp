@@ -129,6 +129,7 @@ val layout()
         switch (field.kind) {
         case core::KeyedField::Kind::Number:
             entry.set("group", field.character ? std::string(core::infoOf(*field.character).commandName) : "party");
+            entry.set("negative", field.field.takes(-1));
             break;
         case core::KeyedField::Kind::Slot:
             entry.set("group", inv::pocketLabel(*field.pocket));
@@ -174,6 +175,21 @@ val layout()
 // "Unknown (0xE4)" and the like, for an ID the page has no name for.
 std::string slotText(int id) { return inv::slotText(static_cast<std::uint8_t>(id)); }
 
+// The states of a file of several as the session last read or wrote them, as the chooser
+// lists them, and the one chosen.
+void setStates(val& result, const core::EditSession& session)
+{
+    val choices = val::array();
+    for (const core::formats::StateChoice& choice : core::formats::newestFirst(session.state().states())) {
+        val entry = val::object();
+        entry.set("name", choice.name);
+        entry.set("time", choice.time);
+        choices.call<void>("push", entry);
+    }
+    result.set("states", choices);
+    result.set("chosen", session.chosen());
+}
+
 // Opens a state from its bytes, under its own name: a new session of the page. chosen names
 // the state of a file that holds several (empty: the one it opens by default).
 val openState(const std::string& givenName, const val& bytes, const std::string& chosen)
@@ -193,16 +209,7 @@ val openState(const std::string& givenName, const val& bytes, const std::string&
         result.set("message", text(*failure));
     result.set("kind", state.kind());
     result.set("busy", state.ok() && state.looksBusy());
-    // The states of a file of several, as the chooser lists them.
-    val choices = val::array();
-    for (const core::formats::StateChoice& choice : core::formats::newestFirst(state.states())) {
-        val entry = val::object();
-        entry.set("name", choice.name);
-        entry.set("time", choice.time);
-        choices.call<void>("push", entry);
-    }
-    result.set("states", choices);
-    result.set("chosen", open->session().chosen());
+    setStates(result, open->session());
     return result;
 }
 
@@ -237,7 +244,7 @@ val fillMaxHpFp(const std::string& characterKey)
 // request: held (what the controls hold when the Save runs, as unchanged takes it), backup.
 // The answer: ok, message (the core's report), focus (a key), stale, nothing (nothing was
 // changed), show (the values to show by key), busy (the file looks saved in a battle), bytes
-// and backup (the files' new bytes).
+// and backup (the files' new bytes), states and chosen (the file's states as written).
 val saveState(const std::string& givenName, const val& bytes, const val& request)
 {
     const std::string name = fileName(givenName);
@@ -270,6 +277,7 @@ val saveState(const std::string& givenName, const val& bytes, const val& request
     }
     result.set("nothing", said.kind == core::Report::Kind::NothingChanged);
     result.set("ok", true);
+    setStates(result, open->session());
     if (written)
         result.set("bytes", bytesOf(*written));
     if (backupBytes)
@@ -344,7 +352,8 @@ std::string writeRefused(const std::string& givenName, const std::string& reason
 // holds them (a list of forms for a counted text), with the language's plural rule.
 class PageCatalog final : public core::words::Catalog {
 public:
-    PageCatalog(const val& entries, bool manyAfterOne) : manyAfterOne_(manyAfterOne)
+    PageCatalog(const val& entries, bool manyAfterOne, std::string language)
+        : manyAfterOne_(manyAfterOne), language_(std::move(language))
     {
         const val keys = val::global("Object").call<val>("keys", entries);
         const auto count = keys["length"].as<unsigned>();
@@ -378,15 +387,19 @@ public:
         return found->second[std::min(index, found->second.size() - 1)];
     }
 
+    std::string language() const override { return language_; }
+
 private:
     std::unordered_map<std::string, std::vector<std::string>> forms_;
     bool manyAfterOne_;
+    std::string language_;
 };
 
-// The page's language for the core's sentences and labels from now on; no entries: English.
-void useCatalog(const val& entries, bool manyAfterOne)
+// The page's language ("de", "pt-BR") for the core's sentences, labels and the numbers typed
+// from now on; no entries: English.
+void useCatalog(const val& entries, bool manyAfterOne, const std::string& language)
 {
-    core::words::use(std::make_shared<PageCatalog>(entries, manyAfterOne));
+    core::words::use(std::make_shared<PageCatalog>(entries, manyAfterOne, language));
 }
 
 EMSCRIPTEN_BINDINGS(velkarn)
