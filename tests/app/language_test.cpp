@@ -66,6 +66,14 @@ struct Windows {
     std::vector<QWidget*> opened;
 };
 
+// The windows on a new state of their own.
+struct OnAState {
+    TempFolder folder;
+    std::filesystem::path state = folder.file("s.zst");
+    bool written = (writeAll(state, makeState()), true);
+    Windows windows{QString::fromStdString(folder.path().string()), state};
+};
+
 class EveryLanguage : public ::testing::TestWithParam<const char*> {};
 
 // A button's words, with the margins the style draws around them, fit the button.
@@ -83,10 +91,8 @@ TEST_P(EveryLanguage, EveryLabelFitsItsBox)
 {
     const Speaking speaking(QString::fromLatin1(GetParam()));
     ASSERT_EQ(speaking.name(), QString::fromLatin1(GetParam()));
-    TempFolder folder;
-    const auto state = folder.file("s.zst");
-    writeAll(state, makeState());
-    Windows windows(QString::fromStdString(folder.path().string()), state);
+    OnAState on;
+    Windows& windows = on.windows;
     expectLabelsFit(&windows.form);
     expectButtonsFit(&windows.form);
     for (QWidget* window : windows.opened) {
@@ -104,10 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage, ::testing::Values("", "de", "
 TEST(German, TheWindowsAndARefusalSpeakGerman)
 {
     const Speaking speaking(QStringLiteral("de"));
-    TempFolder folder;
-    const auto state = folder.file("s.zst");
-    writeAll(state, makeState());
-    Windows windows(QString::fromStdString(folder.path().string()), state);
+    OnAState on;
+    Windows& windows = on.windows;
     auto* form = &windows.form;
     EXPECT_EQ(form->findChild<QLabel*>("Label1")->text(), "Münzen");
     EXPECT_EQ(form->findChild<QLabel*>("Label2")->text(), "Froschtaler");
@@ -142,16 +146,14 @@ TEST(German, TheWindowsAndARefusalSpeakGerman)
 TEST(German, NumbersAreReadAsGermanWritesThem)
 {
     const Speaking speaking(QStringLiteral("de"));
-    TempFolder folder;
-    const auto state = folder.file("s.zst");
-    writeAll(state, makeState());
-    Windows windows(QString::fromStdString(folder.path().string()), state);
+    OnAState on;
+    Windows& windows = on.windows;
     auto* form = &windows.form;
     retype(form, "Text1", "1.000");
     retype(form, "Text4", "12,5");
     click(form, "Command2");
     EXPECT_TRUE(windows.messages.texts.isEmpty()) << windows.messages.texts.join("\n").toStdString();
-    const Bytes saved = readAll(state);
+    const Bytes saved = readAll(on.state);
     EXPECT_EQ(get(saved, savestate::partyField(savestate::PartyField::Coins)), 1000);
     EXPECT_EQ(get(saved, savestate::partyField(savestate::PartyField::CookiesStored)), 12);
     // Shown again as plain digits, so the box reads as unchanged.
@@ -163,22 +165,20 @@ TEST(German, NumbersAreReadAsGermanWritesThem)
     EXPECT_EQ(windows.messages.texts[0].toStdString(),
               "Münzen: \"1.00\" ist keine Zahl. Schreiben Sie Zahlen wie 1.000 oder 12,5. Geben Sie eine ganze Zahl "
               "von -32768 bis 32767 ein.");
-    EXPECT_EQ(readAll(state), saved);
+    EXPECT_EQ(readAll(on.state), saved);
 }
 
 // In English a dot still stands before a fraction.
 TEST(English, ADotStandsBeforeAFraction)
 {
-    TempFolder folder;
-    const auto state = folder.file("s.zst");
-    writeAll(state, makeState());
-    Windows windows(QString::fromStdString(folder.path().string()), state);
+    OnAState on;
+    Windows& windows = on.windows;
     retype(&windows.form, "Text1", "1.000");
     retype(&windows.form, "Text2", "1,500");
     click(&windows.form, "Command2");
     EXPECT_TRUE(windows.messages.texts.isEmpty()) << windows.messages.texts.join("\n").toStdString();
-    EXPECT_EQ(get(readAll(state), savestate::partyField(savestate::PartyField::Coins)), 1);
-    EXPECT_EQ(get(readAll(state), savestate::partyField(savestate::PartyField::FrogCoins)), 1500);
+    EXPECT_EQ(get(readAll(on.state), savestate::partyField(savestate::PartyField::Coins)), 1);
+    EXPECT_EQ(get(readAll(on.state), savestate::partyField(savestate::PartyField::FrogCoins)), 1500);
 }
 
 // Every text a person reads, by where it stands in a window.
@@ -218,15 +218,13 @@ TEST(Pseudo, EveryTextAPersonReadsComesFromTheCatalog)
 {
     const Speaking speaking(QStringLiteral("xx"));
     ASSERT_EQ(speaking.name(), "xx") << "the pseudo-language's catalog is built with the tests";
-    TempFolder folder;
-    const auto state = folder.file("s.zst");
-    writeAll(state, makeState());
-    Windows windows(QString::fromStdString(folder.path().string()), state);
+    OnAState on;
+    Windows& windows = on.windows;
     std::vector<QWidget*> all{&windows.form};
     all.insert(all.end(), windows.opened.begin(), windows.opened.end());
     for (QWidget* window : all) {
         for (const QString& text : textsOf(window)) {
-            if (isName(text, state) || text.contains(QLatin1String("xxx")))
+            if (isName(text, on.state) || text.contains(QLatin1String("xxx")))
                 continue;
             ADD_FAILURE() << window->objectName().toStdString() << ": " << text.toStdString();
         }

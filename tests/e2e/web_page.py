@@ -448,6 +448,20 @@ PLATFORMS = [
 ]
 
 
+def where_after_download(page, work, path, status, label):
+    """Opens the state, saves an edit, which the page downloads, and returns the sentence it
+    then gives on where to put the file back."""
+    folder = os.path.join(work, f"downloads-{label}")
+    os.mkdir(folder)
+    page.downloads_to(folder)
+    page.open(path)
+    wait_for(f"{label}: the state", lambda: page.text("#status") == status)
+    page.retype("Coins", "5")
+    page.element("#save").click()
+    downloaded(folder, os.path.basename(path))
+    return wait_for(f"{label}: the sentence", lambda: page.text("#where"))
+
+
 def folders_by_platform(page, work):
     """After a download the page names the folders of the player's own system."""
     state = os.path.join(work, "Platform.state")
@@ -458,15 +472,7 @@ def folders_by_platform(page, work):
             "userAgent": agent, "platform": platform,
             "userAgentMetadata": {"platform": platform, "platformVersion": "1", "architecture": "x86", "model": "",
                                   "mobile": False, "brands": [{"brand": "Chromium", "version": "156"}]}})
-        folder = os.path.join(work, f"downloads-{platform}")
-        os.mkdir(folder)
-        page.downloads_to(folder)
-        page.open(state)
-        wait_for(f"{platform}: the state", lambda: page.text("#status") == "Platform.state: RetroArch (RZIP)")
-        page.retype("Coins", "5")
-        page.element("#save").click()
-        downloaded(folder, "Platform.state")
-        where = wait_for(f"{platform}: the sentence", lambda: page.text("#where"))
+        where = where_after_download(page, work, state, "Platform.state: RetroArch (RZIP)", platform)
         for name in names:
             check(name in where, f"{platform}: the sentence names {name!r}: {where}")
         others = [n for p, _, ns in PLATFORMS if p != platform for n in ns]
@@ -483,29 +489,13 @@ def folders_by_platform(page, work):
     wrapped = os.path.join(work, "Wrapped.state")
     with open(wrapped, "wb") as f:
         f.write(rzip)
-    folder = os.path.join(work, "downloads-wrapped")
-    os.mkdir(folder)
-    page.downloads_to(folder)
-    page.open(wrapped)
-    wait_for("the wrapped bsnes stream", lambda: page.text("#status") == "Wrapped.state: bsnes (RZIP)")
-    page.retype("Coins", "5")
-    page.element("#save").click()
-    downloaded(folder, "Wrapped.state")
-    where = wait_for("the sentence for the wrapped stream", lambda: page.text("#where"))
+    where = where_after_download(page, work, wrapped, "Wrapped.state: bsnes (RZIP)", "wrapped")
     check("~/.config/retroarch/states" in where and "Settings > Paths > States" not in where,
           f"the wrapped bsnes stream goes to RetroArch's folder: {where}")
     # Standalone Snes9x's state on Linux: Snes9x's own folder, no RetroArch folder.
     snes9x = os.path.join(work, "Game.000")
     shutil.copyfile(os.path.join(FIXTURES, "snes9x_sa1.000"), snes9x)
-    folder = os.path.join(work, "downloads-snes9x-linux")
-    os.mkdir(folder)
-    page.downloads_to(folder)
-    page.open(snes9x)
-    wait_for("Snes9x's state", lambda: page.text("#status") == "Game.000: Snes9x (gzip)")
-    page.retype("Coins", "5")
-    page.element("#save").click()
-    downloaded(folder, "Game.000")
-    where = wait_for("the sentence for Snes9x's state", lambda: page.text("#where"))
+    where = where_after_download(page, work, snes9x, "Game.000: Snes9x (gzip)", "snes9x-linux")
     check("~/.snes9x/savestate" in where and "retroarch" not in where.lower(),
           f"Snes9x's state goes to Snes9x's folder alone: {where}")
     # OpenEmu's State, downloaded on a Mac (where Chrome will not write under ~/Library): the
@@ -518,15 +508,7 @@ def folders_by_platform(page, work):
     bundle = os.path.join(work, "Game.oesavestate")
     os.mkdir(bundle)
     shutil.copyfile(os.path.join(FIXTURES, "snes9x1623_sa1.frz"), os.path.join(bundle, "State"))
-    folder = os.path.join(work, "downloads-openemu")
-    os.mkdir(folder)
-    page.downloads_to(folder)
-    page.open(os.path.join(bundle, "State"))
-    wait_for("OpenEmu's State", lambda: page.text("#status") == "State: Snes9x")
-    page.retype("Coins", "5")
-    page.element("#save").click()
-    downloaded(folder, "State")
-    where = wait_for("the sentence for OpenEmu's State", lambda: page.text("#where"))
+    where = where_after_download(page, work, os.path.join(bundle, "State"), "State: Snes9x", "openemu")
     check("OpenEmu loads it from ~/Library/Application Support/OpenEmu/Save States/Super Nintendo (SNES)/GAME/"
           "NAME.oesavestate: put it in place of the State file inside it (Show Package Contents)." in where,
           f"OpenEmu's State goes back inside its bundle: {where}")
