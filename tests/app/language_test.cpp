@@ -74,6 +74,15 @@ struct OnAState {
     Windows windows{QString::fromStdString(folder.path().string()), state};
 };
 
+// What the main window says to a Save of the text typed in Coins.
+std::string saidToCoins(Windows& windows, const QString& text)
+{
+    windows.messages.texts.clear();
+    retype(&windows.form, "Text1", text);
+    click(&windows.form, "Command2");
+    return windows.messages.texts.join("\n").toStdString();
+}
+
 class EveryLanguage : public ::testing::TestWithParam<const char*> {};
 
 // A button's words, with the margins the style draws around them, fit the button.
@@ -133,10 +142,7 @@ TEST(German, TheWindowsAndARefusalSpeakGerman)
     EXPECT_EQ(mario->findChild<QPushButton*>("Command1")->text(), "Ändern!");
     EXPECT_EQ(mario->findChild<QPushButton*>("Command2")->text(), "Max. HP/FP");
 
-    retype(form, "Text1", "12x");
-    click(form, "Command2");
-    ASSERT_EQ(windows.messages.texts.size(), 1);
-    EXPECT_EQ(windows.messages.texts[0].toStdString(),
+    EXPECT_EQ(saidToCoins(windows, "12x"),
               "Münzen: \"12x\" ist keine Zahl. Schreiben Sie Zahlen wie 1.000 oder 12,5. Geben Sie eine ganze Zahl "
               "von -32768 bis 32767 ein.");
 }
@@ -159,10 +165,7 @@ TEST(German, NumbersAreReadAsGermanWritesThem)
     // Shown again as plain digits, so the box reads as unchanged.
     EXPECT_EQ(form->findChild<QLineEdit*>("Text1")->text(), "1000");
 
-    retype(form, "Text1", "1.00");
-    click(form, "Command2");
-    ASSERT_EQ(windows.messages.texts.size(), 1);
-    EXPECT_EQ(windows.messages.texts[0].toStdString(),
+    EXPECT_EQ(saidToCoins(windows, "1.00"),
               "Münzen: \"1.00\" ist keine Zahl. Schreiben Sie Zahlen wie 1.000 oder 12,5. Geben Sie eine ganze Zahl "
               "von -32768 bis 32767 ein.");
     EXPECT_EQ(readAll(on.state), saved);
