@@ -62,8 +62,10 @@ Result<Located> locateWith(const StreamFormat& format, const ByteSource& stream)
 std::vector<std::string> emulatorNames()
 {
     std::vector<std::string> names;
-    for (const formats::Emulator& emulator : formats::emulators())
-        names.emplace_back(emulator.name);
+    for (const formats::Emulator& emulator : formats::emulators()) {
+        if (emulator.toldByStart)
+            names.emplace_back(emulator.name);
+    }
     return names;
 }
 

@@ -16,7 +16,7 @@ namespace velkarn::savestate::formats {
 // What a file is, as data: the family of the stream that holds the game's memory, and each
 // container around it, outermost first (RetroArch's RZIP, then its RASTATE, around a bsnes
 // core's stream).
-enum class Family { Zsnes, Snes9x, Bsnes, Mesen2, Ares };
+enum class Family { Zsnes, Snes9x, Bsnes, Mesen2, Ares, Supafaust, Snes9x2005, Mednafen };
 enum class Container { Gzip, Rzip, RetroArch, BsnesArchive, BsnesQuickState, Mesen2 };
 struct FileKind {
     Family family = Family::Zsnes;

@@ -37,6 +37,7 @@ struct Emulator {
     std::string_view name;
     std::string_view filter;
     std::string_view endings; // ".zst .zs1", separated by spaces
+    bool toldByStart = true;  // its files start in a way of their own, which messages may name
 };
 
 [[nodiscard]] std::span<const Emulator> emulators();

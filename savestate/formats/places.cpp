@@ -19,7 +19,7 @@ constexpr unsigned retroArch = RetroArchStates | Snes9xStream | BsnesStream;
 // (org.libretro.RetroArch on Flathub, its config under ~/.var/app; EmuDeck's setup points it
 // at ~/Emulation/saves). Snes9x and bsnes as Flatpaks load a state from beside the game, as
 // their Linux rows say.
-const std::array<StatePlace, 25> places{{
+const std::array<StatePlace, 34> places{{
     {"RetroArch", System::Windows,
      words::marked("RetroArch loads it from the states folder in RetroArch's own folder (beside retroarch.exe)."),
      words::marked("on Windows, the states folder in RetroArch's own folder (beside retroarch.exe)"),
@@ -152,7 +152,74 @@ const std::array<StatePlace, 25> places{{
      words::marked("RetroArch loads it from its states folder in Files (On My iPhone > RetroArch > states)."),
      words::marked("on iOS, its states folder in Files (On My iPhone > RetroArch > states)"),
      retroArch},
+    // Mednafen keeps its states in mcs/ of its home folder: ~/.mednafen, or on Windows the
+    // folder of mednafen.exe (Mednafen's documentation, "Base Directory").
+    {"Mednafen", System::Windows,
+     words::marked("Mednafen loads it from the mcs folder beside mednafen.exe, named Game.HASH.mc0 to .mc9."),
+     words::marked("on Windows, the mcs folder beside mednafen.exe, named Game.HASH.mc0 to .mc9"),
+     MednafenStates},
+    {"Mednafen", System::MacOS,
+     words::marked("Mednafen loads it from ~/.mednafen/mcs, named Game.HASH.mc0 to .mc9."),
+     words::marked("on macOS, ~/.mednafen/mcs, named Game.HASH.mc0 to .mc9"),
+     MednafenStates},
+    {"Mednafen", System::Linux,
+     words::marked("Mednafen loads it from ~/.mednafen/mcs, named Game.HASH.mc0 to .mc9."),
+     words::marked("on Linux, ~/.mednafen/mcs, named Game.HASH.mc0 to .mc9"),
+     MednafenStates, StateFolder{"Mednafen", Under::Home, ".mednafen/mcs", 6}},
+    // Handhelds, whose cards a player reads on a computer. Onion OS runs RetroArch with its
+    // states by core under Saves/CurrentProfile/states (its retroarch.cfg), Beetle Supafaust
+    // its default SNES core; MinUI's frontend writes a core's bare stream to
+    // .userdata/shared/TAG-core/ (MinUI's paks: SFC for snes9x2005 plus, SUPA for Supafaust),
+    // slot 9 for Resume; RetroPie's RetroArch saves beside the game in roms/snes, shared over
+    // the network as "roms"; Batocera and Knulli keep saves/snes in /userdata, shared as
+    // "share"; muOS keeps RetroArch's states by core in MUOS/save/state.
+    {"Onion OS", System::Handheld,
+     words::marked("Onion OS loads it from Saves/CurrentProfile/states/Supafaust on the SD card, for its default SNES "
+                   "core (its Game.state.auto at every start)."),
+     words::marked("with Onion OS, Saves/CurrentProfile/states/Supafaust on the SD card, for its default SNES core (its "
+                   "Game.state.auto at every start)"),
+     RetroArchStates},
+    {"MinUI", System::Handheld,
+     words::marked("MinUI loads it from .userdata/shared/SFC-snes9x2005_plus on the SD card, named Game.sfc.st0 to .st8 "
+                   "(.st9 is Resume; .userdata is a hidden folder on macOS and Linux)."),
+     words::marked("with MinUI, .userdata/shared/SFC-snes9x2005_plus on the SD card, named Game.sfc.st0 to .st8 (.st9 "
+                   "is Resume; .userdata is a hidden folder on macOS and Linux)"),
+     Snes9x2005Stream},
+    {"MinUI", System::Handheld,
+     words::marked("MinUI loads it from .userdata/shared/SUPA-mednafen_supafaust on the SD card (its SUPA pak), named "
+                   "Game.sfc.st0 to .st8 (.st9 is Resume; .userdata is a hidden folder on macOS and Linux)."),
+     words::marked("with MinUI, .userdata/shared/SUPA-mednafen_supafaust on the SD card (its SUPA pak), named "
+                   "Game.sfc.st0 to .st8 (.st9 is Resume; .userdata is a hidden folder on macOS and Linux)"),
+     SupafaustStream},
+    {"RetroPie", System::Handheld,
+     words::marked("RetroPie loads it from beside the game in ~/RetroPie/roms/snes (from a computer, the roms network "
+                   "share)."),
+     words::marked("with RetroPie, beside the game in ~/RetroPie/roms/snes (from a computer, the roms network share)"),
+     RetroArchStates},
+    {"Batocera", System::Handheld,
+     words::marked("Batocera and Knulli load it from /userdata/saves/snes (from a computer, saves/snes in the share "
+                   "folder)."),
+     words::marked("with Batocera or Knulli, /userdata/saves/snes (from a computer, saves/snes in the share folder)"),
+     RetroArchStates},
+    {"muOS", System::Handheld,
+     words::marked("muOS loads it from MUOS/save/state on the SD card, in the folder named after the core."),
+     words::marked("with muOS, MUOS/save/state on the SD card, in the folder named after the core"),
+     RetroArchStates},
 }};
+
+bool isDesktop(System system)
+{
+    return system == System::Windows || system == System::MacOS || system == System::Linux ||
+           system == System::LinuxFlatpak;
+}
+
+// Whether the row is said to a player on those systems: a handheld's on any computer.
+bool saidOn(const StatePlace& place, std::span<const System> systems)
+{
+    if (place.system == System::Handheld)
+        return std::any_of(systems.begin(), systems.end(), isDesktop);
+    return std::find(systems.begin(), systems.end(), place.system) != systems.end();
+}
 
 // The table tells standalone bsnes from its libretro core; a player reads "bsnes".
 std::string spokenName(std::string_view emulator)
@@ -176,6 +243,9 @@ Writes writtenAs(const FileKind& kind)
     case Family::Bsnes: return BsnesStream;
     case Family::Mesen2: return Mesen2States;
     case Family::Ares: return AresStates;
+    case Family::Supafaust: return SupafaustStream;
+    case Family::Snes9x2005: return Snes9x2005Stream;
+    case Family::Mednafen: return MednafenStates;
     }
     return ZsnesStates;
 }
@@ -203,7 +273,7 @@ std::string whereItGoes(const FileKind& kind, std::span<const System> systems)
         auto taker = std::find_if(takers.begin(), takers.end(), [&](const auto& t) { return t.first == place.emulator; });
         if (taker == takers.end())
             taker = takers.insert(takers.end(), {place.emulator, {}});
-        if (std::find(systems.begin(), systems.end(), place.system) != systems.end())
+        if (saidOn(place, systems))
             taker->second.push_back(&place);
     }
     // Those with a row on the player's systems; none: each says its states folder.
@@ -234,6 +304,13 @@ std::string whereItGoes(const FileKind& kind, std::span<const System> systems)
             said += ' ';
         said += text;
     }
+    // A device shows the picture it kept of a slot, not the state the file now holds.
+    const bool handheld = std::any_of(takers.begin(), takers.end(), [](const auto& t) {
+        return std::any_of(t.second.begin(), t.second.end(), [](const StatePlace* p) { return p->system == System::Handheld; });
+    });
+    if (handheld)
+        said += " " + words::tr("On a handheld, load that slot from the game's own menu afterwards: its preview "
+                                "picture keeps showing the old state.");
     return said;
 }
 

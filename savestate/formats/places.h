@@ -11,8 +11,10 @@
 namespace velkarn::savestate::formats {
 
 // The systems a player may keep states on. LinuxFlatpak: an emulator installed from Flathub,
-// as on a Steam Deck, where it keeps a folder of its own.
-enum class System { Windows, MacOS, Linux, LinuxFlatpak, Android, IOS };
+// as on a Steam Deck, where it keeps a folder of its own. Handheld: a small device's system
+// (Onion OS, MinUI, RetroPie …), whose card the player reads on a computer: its rows are said
+// on every desktop system.
+enum class System { Windows, MacOS, Linux, LinuxFlatpak, Android, IOS, Handheld };
 
 // The kinds of file an emulator writes, as a set: what a player may put in its folder.
 enum Writes : unsigned {
@@ -24,6 +26,9 @@ enum Writes : unsigned {
     BsnesStandalone = 32,  // bsnes's own archive or quick state
     Mesen2States = 64,
     AresStates = 128,
+    SupafaustStream = 256,  // a bare Beetle Supafaust stream: MinUI's SUPA pak
+    Snes9x2005Stream = 512, // a bare snes9x2005 stream: MinUI's own frontend
+    MednafenStates = 1024,  // Mednafen's own .mc files
 };
 // The one a file is.
 [[nodiscard]] Writes writtenAs(const FileKind& kind);

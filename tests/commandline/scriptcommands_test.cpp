@@ -184,7 +184,7 @@ TEST_F(Script, EachRefusalHasItsExitCodeAndLeavesTheFile)
     EXPECT_EQ(shown.code, 3);
     EXPECT_EQ(shown.err, "The file \"" + text.string() +
                              "\" is not a save state Velkarn can edit: it does not start like a ZSNES, Snes9x, "
-                             "RetroArch, bsnes, Mesen 2 or ares state (it starts with the bytes 68 69 0A).\n");
+                             "RetroArch, bsnes, Mesen 2, ares, Beetle Supafaust or Mednafen state (it starts with the bytes 68 69 0A).\n");
     EXPECT_EQ(script::set(text, {{"coins", "5"}}, false).code, 3);
     EXPECT_EQ(readAll(text), (Bytes{'h', 'i', '\n'}));
     EXPECT_EQ(script::show(folder.path() / "gone.000", true).code, 3);

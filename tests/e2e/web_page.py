@@ -498,6 +498,12 @@ def folders_by_platform(page, work):
     where = where_after_download(page, work, snes9x, "Game.000: Snes9x (gzip)", "snes9x-linux")
     check("~/.snes9x/savestate" in where and "retroarch" not in where.lower(),
           f"Snes9x's state goes to Snes9x's folder alone: {where}")
+    # A handheld's bare snes9x2005 plus stream, on a computer: MinUI's folder on the card.
+    minui = os.path.join(work, "Game.sfc.st0")
+    shutil.copyfile(os.path.join(FIXTURES, "snes9x2005_plus_sa1.state"), minui)
+    where = where_after_download(page, work, minui, "Game.sfc.st0: snes9x2005", "minui")
+    check("MinUI loads it from .userdata/shared/SFC-snes9x2005_plus on the SD card" in where and "load that slot from "
+          "the game's own menu" in where, f"snes9x2005's stream goes to MinUI's folder: {where}")
     # OpenEmu's State, downloaded on a Mac (where Chrome will not write under ~/Library): the
     # sentence says it goes back inside the bundle.
     mac = next(p for p in PLATFORMS if p[0] == "macOS")

@@ -273,14 +273,19 @@ TEST_F(Form1Test, LoadPicksAFileAndCancelReReadsTheCurrentOne)
     EXPECT_EQ(box(form.get(), "Text3")->text().toStdString(), state.string());
     EXPECT_EQ(box(form.get(), "Text1")->text(), "999");
     ASSERT_EQ(prompt.requests.size(), 1u);
-    EXPECT_EQ(prompt.requests[0].nameFilters,
-              (QStringList{"Save states (*.zs* *.00? *.frz *.s96 *.state *.state? *.state.auto *.bsz *.bst *.mss *.bs1 "
-                           "*.bs2 *.bs3 *.bs4 *.bs5 *.bs6 *.bs7 *.bs8 *.bs9 *.slot1 *.slot2 *.slot3 *.slot4 State)",
-                           "ZSNes SaveState Files (*.zst) (*.zs*)", "All Files (*.*) (*)",
-                           "Snes9x States (*.000-*.009, *.frz, *.s96) (*.00? *.frz *.s96)",
-                           "RetroArch States (*.state, *.state1-*.state9) (*.state *.state? *.state.auto)",
-                           "bsnes States (*.bsz, *.bst) (*.bsz *.bst)", "Mesen States (*.mss) (*.mss)",
-                           "ares States (*.bs1-*.bs9) (*.bs1 *.bs2 *.bs3 *.bs4 *.bs5 *.bs6 *.bs7 *.bs8 *.bs9)"}));
+    EXPECT_EQ(prompt.requests[0].nameFilters.join("\n").toStdString(),
+              "Save states (*.zs* *.00? *.frz *.s96 *.state *.state? *.state.auto *.bsz *.bst *.mss *.bs1 *.bs2 *.bs3 "
+              "*.bs4 *.bs5 *.bs6 *.bs7 *.bs8 *.bs9 *.mc0 *.mc1 *.mc2 *.mc3 *.mc4 *.mc5 *.mc6 *.mc7 *.mc8 *.mc9 *.st0 "
+              "*.st1 *.st2 *.st3 *.st4 *.st5 *.st6 *.st7 *.st8 *.st9 *.slot1 *.slot2 *.slot3 *.slot4 State)\n"
+              "ZSNes SaveState Files (*.zst) (*.zs*)\n"
+              "All Files (*.*) (*)\n"
+              "Snes9x States (*.000-*.009, *.frz, *.s96) (*.00? *.frz *.s96)\n"
+              "RetroArch States (*.state, *.state1-*.state9) (*.state *.state? *.state.auto)\n"
+              "bsnes States (*.bsz, *.bst) (*.bsz *.bst)\n"
+              "Mesen States (*.mss) (*.mss)\n"
+              "ares States (*.bs1-*.bs9) (*.bs1 *.bs2 *.bs3 *.bs4 *.bs5 *.bs6 *.bs7 *.bs8 *.bs9)\n"
+              "Mednafen States (*.mc0-*.mc9) (*.mc0 *.mc1 *.mc2 *.mc3 *.mc4 *.mc5 *.mc6 *.mc7 *.mc8 *.mc9)\n"
+              "MinUI States (*.st0-*.st9) (*.st0 *.st1 *.st2 *.st3 *.st4 *.st5 *.st6 *.st7 *.st8 *.st9)");
     EXPECT_EQ(prompt.requests[0].selectedFilter, prompt.requests[0].nameFilters.first());
 
     put(original, coins, 5);
@@ -303,7 +308,8 @@ TEST_F(Form1Test, TheLoadDialogListsEveryEmulatorsStatesAtFirstSight)
     const QStringList named{"Game.zst", "Game.zs1", "Game.000", "Game.009", "Game.frz", "Game.000.frz",
                             "Game.state", "Game.state1", "Game.state9", "Game.state.auto", "Game_1.mss",
                             "Game.bsz", "Slot 1.bst", "Game.bs1", "Game.bs9", "Game.05.s96", "Game.slot1",
-                            "Game.slot4", "State"};
+                            "Game.slot4", "State", "Game.mc0", "Game.0123abcd.mc9", "Game.sfc.st0",
+                            "Game.sfc.st9"};
     const QStringList others{"Game.sfc", "Game.srm", "Game.slot1.metadata", "Info.plist"};
     for (const QString& name : named + others)
         writeAll(states.file(name.toStdString().c_str()), Bytes{1});

@@ -31,7 +31,8 @@ TEST_F(EmulatorStates, EachKindShowsTheStoredValues)
     for (const Format& kind : emulatorStates) {
         if (!kind.file)
             continue;
-        const fs::path path = copy(kind.file);
+        const fs::path path = folder.path() / kind.name;
+        writeAll(path, kind.bytes());
         const auto state = OpenState::open(path);
         ASSERT_TRUE(state.ok()) << kind.file << ": " << refusalText(state);
         EXPECT_EQ(state.kind(), kind.kind) << kind.file;
@@ -60,8 +61,7 @@ protected:
     {
         const fs::path target = folder.path() / as;
         if (GetParam().file) {
-            fs::copy_file(emulatorFixture(GetParam().file), target);
-            fs::permissions(target, fs::perms(0644));
+            writeAll(target, GetParam().bytes());
         } else {
             writeAll(target, makeState(5));
         }

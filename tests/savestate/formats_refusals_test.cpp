@@ -130,7 +130,7 @@ TEST_F(EmulatorStates, UnmeasuredLayoutsAndOtherFilesAreRefusedUntouched)
          },
          Fault::OtherEmulator,
          "is a RetroArch state of a core Velkarn does not know (its state starts with \"XST1\"): it edits RetroArch "
-         "states of a Snes9x or bsnes core."},
+         "states of a Snes9x, bsnes, Beetle Supafaust or snes9x2005 core."},
         // ares: its own states, never called bsnes's.
         {"ares of another version", "Game.bs1",
          [] {
@@ -182,6 +182,59 @@ TEST_F(EmulatorStates, UnmeasuredLayoutsAndOtherFilesAreRefusedUntouched)
          Fault::UnknownLayout,
          "is a bsnes quick state whose state unpacks to 317253 bytes, a length Velkarn has not measured for the game's "
          "cartridge"},
+        // The handhelds' cores. Supafaust's sections hold no lengths, and the core takes any
+        // stream: its one length and every section where the core writes it.
+        {"Beetle Supafaust cut short", "Game.state",
+         [] {
+             Bytes b = fixture("supafaust_sa1.state");
+             b.pop_back();
+             return b;
+         },
+         Fault::UnknownLayout,
+         "is a Beetle Supafaust state of 301608 bytes, a length Velkarn has not measured for the game's cartridge"},
+        {"Beetle Supafaust with a section renamed", "Game.state",
+         [] {
+             Bytes b = fixture("supafaust_sa1.state");
+             b[0x30788 + 2] = 'V'; // PPU
+             return b;
+         },
+         Fault::Damaged, "is damaged: its Beetle Supafaust section \"PPU\" is not where the core writes it."},
+        {"snes9x2005 of a length not measured", "Game.sfc.st0",
+         [] {
+             Bytes b = fixture("snes9x2005_plus_sa1.state");
+             b.push_back(0);
+             return b;
+         },
+         Fault::UnknownLayout,
+         "is a snes9x2005 state of 564545 bytes, a length Velkarn has not measured for the game's cartridge"},
+        {"Mednafen state of another module", "Game.mc0",
+         [] {
+             Bytes b = gunzip(fixture("mednafen_snes_faust_sa1.mc0"));
+             std::copy_n("PCE_", 4, b.begin() + 0x2A0CC); // the SNES section
+             return gzipOf(b);
+         },
+         Fault::UnknownLayout,
+         "is a Mednafen state of a system or module Velkarn does not edit (its sections: \"MDFNRINP PCE_ CPU"},
+        {"Mednafen snes state whose bsnes state is cut short", "Game.mc0",
+         [] {
+             // 100 bytes fewer in OmniCat: its size, DATA's length and the header's length say so.
+             Bytes b = gunzip(fixture("mednafen_snes_sa1.mc0"));
+             b.erase(b.begin() + 0x2A0FC + 333900, b.begin() + 0x2A0FC + 334000);
+             setLittle(b, 0x2A0F8, 334043 - 100, 4);
+             setLittle(b, 0x2A0CC + 32, 335141 - 100, 4);
+             setLittle(b, 20, b.size(), 4);
+             return gzipOf(b);
+         },
+         Fault::UnknownLayout, "is a state of Mednafen's snes module whose bsnes state is 333943 bytes"},
+        {"Mednafen state of a big-endian computer", "Game.mc0",
+         [] {
+             Bytes b = gunzip(fixture("mednafen_snes_faust_sa1.mc0"));
+             b[23] |= 0x80;
+             return gzipOf(b);
+         },
+         Fault::UnknownLayout, "is a Mednafen state written on a big-endian computer"},
+        {"Mednafen state without its gzip", "Game.mc0", [] { return gunzip(fixture("mednafen_snes_faust_sa1.mc0")); },
+         Fault::OtherEmulator, "is a Mednafen state without the gzip around it"},
     };
     for (const Case& c : cases) {
         const fs::path path = folder.path() / c.fileName;

@@ -26,24 +26,45 @@ using velkarn::savestate::Bytes;
 using velkarn::savestate::OpenState;
 using namespace velkarn::testing;
 
+// What a computer's player reads after RetroArch's own sentence: the handhelds that keep
+// RetroArch's states on their cards.
+const std::string retroArchHandhelds =
+    " Onion OS loads it from Saves/CurrentProfile/states/Supafaust on the SD card, for its default SNES core (its "
+    "Game.state.auto at every start). RetroPie loads it from beside the game in ~/RetroPie/roms/snes (from a "
+    "computer, the roms network share). Batocera and Knulli load it from /userdata/saves/snes (from a computer, "
+    "saves/snes in the share folder). muOS loads it from MUOS/save/state on the SD card, in the folder named after "
+    "the core. On a handheld, load that slot from the game's own menu afterwards: its preview picture keeps showing "
+    "the old state.";
+
 TEST(StatePlaces, TheSentenceNamesTheFoldersOfThePlayersSystem)
 {
     using enum Container;
     struct Case {
         FileKind kind;
         std::vector<System> systems;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
         {{Family::Snes9x, {Rzip, RetroArch}}, {System::Windows},
-         "RetroArch loads it from the states folder in RetroArch's own folder (beside retroarch.exe)."},
+         "RetroArch loads it from the states folder in RetroArch's own folder (beside retroarch.exe)." +
+             retroArchHandhelds},
         {{Family::Bsnes, {Rzip, RetroArch}}, {System::MacOS},
          "RetroArch loads it from ~/Documents/RetroArch/states (the portable or Steam build: ~/Library/Application "
-         "Support/RetroArch/states)."},
+         "Support/RetroArch/states)." +
+             retroArchHandhelds},
         {{Family::Bsnes}, {System::Linux, System::LinuxFlatpak},
          "RetroArch loads it from: on Linux, ~/.config/retroarch/states ($XDG_CONFIG_HOME/retroarch/states where that "
          "is set); with RetroArch from Flathub or on a Steam Deck, ~/.var/app/org.libretro.RetroArch/config/retroarch/"
          "states (with EmuDeck: ~/Emulation/saves/retroarch/states)."},
+        // A handheld's stream on a computer: the card's folder, and the word on its preview.
+        {{Family::Snes9x2005}, {System::Windows},
+         "MinUI loads it from .userdata/shared/SFC-snes9x2005_plus on the SD card, named Game.sfc.st0 to .st8 (.st9 is "
+         "Resume; .userdata is a hidden folder on macOS and Linux). On a handheld, load that slot from the game's own "
+         "menu afterwards: its preview picture keeps showing the old state."},
+        {{Family::Supafaust, {RetroArch}}, {System::Android},
+         "RetroArch loads it from /storage/emulated/0/RetroArch/states (newer builds keep it in the app's own folder)."},
+        {{Family::Mednafen, {Gzip}}, {System::Linux, System::LinuxFlatpak},
+         "Mednafen loads it from ~/.mednafen/mcs, named Game.HASH.mc0 to .mc9."},
         {{Family::Snes9x, {Gzip}}, {System::Windows}, "Snes9x loads it from the Saves folder beside snes9x.exe."},
         {{Family::Snes9x}, {System::Windows},
          "RetroArch loads it from the states folder in RetroArch's own folder (beside retroarch.exe)."},
@@ -80,9 +101,13 @@ TEST(StatePlaces, EachKindOfFileNamesExactlyTheEmulatorsThatLoadIt)
         std::vector<std::string> loaders;
     };
     const Case cases[] = {
-        {{Family::Snes9x, {Rzip, RetroArch}}, {"RetroArch"}},
-        {{Family::Snes9x, {RetroArch}}, {"RetroArch"}},
-        {{Family::Bsnes, {Rzip}}, {"RetroArch"}},
+        {{Family::Snes9x, {Rzip, RetroArch}}, {"RetroArch", "Onion OS", "RetroPie", "Batocera", "muOS"}},
+        {{Family::Snes9x, {RetroArch}}, {"RetroArch", "Onion OS", "RetroPie", "Batocera", "muOS"}},
+        {{Family::Bsnes, {Rzip}}, {"RetroArch", "Onion OS", "RetroPie", "Batocera", "muOS"}},
+        {{Family::Supafaust, {Rzip, RetroArch}}, {"RetroArch", "Onion OS", "RetroPie", "Batocera", "muOS"}},
+        {{Family::Supafaust}, {"MinUI"}},
+        {{Family::Snes9x2005}, {"MinUI"}},
+        {{Family::Mednafen, {Gzip}}, {"Mednafen"}},
         {{Family::Snes9x}, {"RetroArch", "OpenEmu", "Delta"}},
         {{Family::Bsnes}, {"RetroArch"}},
         {{Family::Snes9x, {Gzip}}, {"Snes9x", "Snes9x EX", "Lemuroid"}},
@@ -100,8 +125,9 @@ TEST(StatePlaces, EachKindOfFileNamesExactlyTheEmulatorsThatLoadIt)
 // emulator keeps its states in.
 TEST(StatePlaces, NoRowNamesAnotherEmulatorOrItsFolder)
 {
-    const std::vector<std::string> names{"RetroArch", "Snes9x", "bsnes", "Mesen", "ares", "ZSNES",
-                                         "Delta", "Lemuroid", "OpenEmu", "Snes9x EX", "Flathub", "EmuDeck"};
+    const std::vector<std::string> names{"RetroArch", "Snes9x", "bsnes", "Mesen", "ares", "ZSNES", "Delta",
+                                         "Lemuroid", "OpenEmu", "Snes9x EX", "Flathub", "EmuDeck", "Mednafen",
+                                         "Onion OS", "MinUI", "RetroPie", "Batocera", "Knulli", "muOS"};
     // A name stands alone: "Snes9x EX+" is Snes9x's own Android port, not Snes9x EX.
     const auto names_ = [](std::string_view text, std::string_view name) {
         for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
@@ -118,7 +144,9 @@ TEST(StatePlaces, NoRowNamesAnotherEmulatorOrItsFolder)
     const std::map<std::string_view, std::vector<std::string>> own{
         {"RetroArch", {"RetroArch", "Flathub", "EmuDeck"}}, {"Snes9x", {"Snes9x"}},
         {"bsnes (standalone)", {"bsnes"}}, {"Mesen 2", {"Mesen"}}, {"ares", {"ares"}}, {"ZSNES", {"ZSNES"}},
-        {"Delta", {"Delta"}}, {"Lemuroid", {"Lemuroid"}}, {"OpenEmu", {"OpenEmu"}}, {"Snes9x EX", {"Snes9x EX"}}};
+        {"Delta", {"Delta"}}, {"Lemuroid", {"Lemuroid"}}, {"OpenEmu", {"OpenEmu"}}, {"Snes9x EX", {"Snes9x EX"}},
+        {"Mednafen", {"Mednafen"}}, {"Onion OS", {"Onion OS"}}, {"MinUI", {"MinUI"}}, {"RetroPie", {"RetroPie"}},
+        {"Batocera", {"Batocera", "Knulli"}}, {"muOS", {"muOS"}}};
     std::vector<std::pair<std::string_view, std::string>> folders;
     for (const StatePlace& place : statePlaces()) {
         if (place.folder)
@@ -129,12 +157,14 @@ TEST(StatePlaces, NoRowNamesAnotherEmulatorOrItsFolder)
         const std::vector<std::string>& mine = own.at(place.emulator);
         for (const std::string_view text : {std::string_view(place.sentence), std::string_view(place.onSystem)}) {
             for (const std::string& name : names) {
-                if (std::find(mine.begin(), mine.end(), name) == mine.end())
+                if (std::find(mine.begin(), mine.end(), name) == mine.end()) {
                     EXPECT_FALSE(names_(text, name)) << place.emulator << " names " << name << ": " << text;
+                }
             }
             for (const auto& [emulator, folder] : folders) {
-                if (emulator != place.emulator)
+                if (emulator != place.emulator) {
                     EXPECT_EQ(text.find(folder), std::string_view::npos) << place.emulator << ": " << text;
+                }
             }
         }
     }
@@ -153,7 +183,8 @@ TEST(StatePlaces, AFileIsKnownByWhatItHolds)
     EXPECT_EQ(wrapped.fileKind(), (FileKind{Family::Bsnes, {Rzip}}));
     const System linux[] = {System::Linux};
     EXPECT_EQ(whereItGoes(wrapped.fileKind(), linux),
-              "RetroArch loads it from ~/.config/retroarch/states ($XDG_CONFIG_HOME/retroarch/states where that is set).");
+              "RetroArch loads it from ~/.config/retroarch/states ($XDG_CONFIG_HOME/retroarch/states where that is set)." +
+                  retroArchHandhelds);
     struct Case {
         const char* fixture;
         FileKind kind;
@@ -166,6 +197,11 @@ TEST(StatePlaces, AFileIsKnownByWhatItHolds)
         {"bsnes115_sa1.bsz", {Family::Bsnes, {BsnesArchive}}},
         {"bsnes115_sa1_slot1.bst", {Family::Bsnes, {BsnesQuickState}}},
         {"mesen2_sa1.mss", {Family::Mesen2, {Mesen2}}},
+        {"supafaust_sa1.state", {Family::Supafaust}},
+        {"snes9x2005_plus_sa1.state", {Family::Snes9x2005}},
+        {"snes9x2010_sa1.state", {Family::Snes9x}},
+        {"mednafen_snes_faust_sa1.mc0", {Family::Mednafen, {Gzip}}},
+        {"mednafen_snes_sa1.mc0", {Family::Mednafen, {Gzip}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OpenState::of(c.fixture, readAll(emulatorFixture(c.fixture))).fileKind(), c.kind) << c.fixture;
@@ -181,7 +217,8 @@ TEST(StatePlaces, TheLoadDialogFoldersComeFromTheTable)
     }
     EXPECT_EQ(folders, (std::vector<std::string>{"RetroArch retroarch/states",
                                                  "RetroArch (Flatpak) .var/app/org.libretro.RetroArch/config/retroarch/states",
-                                                 "Snes9x .snes9x/savestate", "Mesen 2 Mesen2/SaveStates", "ZSNES .zsnes"}));
+                                                 "Snes9x .snes9x/savestate", "Mesen 2 Mesen2/SaveStates", "ZSNES .zsnes",
+                                                 "Mednafen .mednafen/mcs"}));
 }
 
 } // namespace

@@ -132,7 +132,7 @@ const Situation situations[] = {
          writeAll(s, now);
      },
      {}, "is not a save state Velkarn can edit: it does not start like a ZSNES, Snes9x, RetroArch, bsnes, "
-         "Mesen 2 or ares state (it starts with \"XSNES Save State\")"},
+         "Mesen 2, ares, Beetle Supafaust or Mednafen state (it starts with \"XSNES Save State\")"},
     {"named pipe", [](const fs::path& s, const fs::path&) { fs::remove(s); ::mkfifo(s.c_str(), 0644); }, {},
      "is a named pipe, not a state file", false},
     {"device", [](const fs::path& s, const fs::path&) { fs::remove(s); fs::create_symlink("/dev/null", s); }, {},

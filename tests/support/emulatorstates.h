@@ -38,7 +38,30 @@ struct Format {
     savestate::Fault cutShort;
     const char* dumps = nullptr; // the emulator's memory when it wrote the state: dumps + ".wram" / ".sram"
     int frogCoins = 0; // what its memory held there (the program behind the fixtures never set them)
+    // A file made here around an emulator's own stream, as its container's layout says, where
+    // no emulator's file of that kind is at hand; file then names the stream.
+    Bytes (*made)() = nullptr;
+
+    // The file the row is about, as the emulator (or, for a made row, the container) wrote it.
+    [[nodiscard]] Bytes bytes() const { return made ? made() : readAll(emulatorFixture(file)); }
 };
+
+// RetroArch's RASTATE around a core's stream, from its layout: "RASTATE" 0x01, then blocks of
+// a 4-character id, a u32 LE length and the data padded to 8 bytes: "MEM " and "END ".
+inline Bytes raStateOf(const Bytes& stream)
+{
+    Bytes file{'R', 'A', 'S', 'T', 'A', 'T', 'E', 0x01};
+    const auto block = [&](const char* id, const Bytes& data) {
+        file.insert(file.end(), id, id + 4);
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<std::uint8_t>(data.size() >> (8 * i)));
+        file.insert(file.end(), data.begin(), data.end());
+        file.resize((file.size() + 7) / 8 * 8, 0);
+    };
+    block("MEM ", stream);
+    block("END ", {});
+    return file;
+}
 
 inline const Format emulatorStates[] = {
     {"Zsnes", nullptr, "ZSNES", Wrapping::None, {0xC13, 0x20000}, {0x41D34, 0x8000}, 132122, 282125, savestate::Fault::TooShort},
@@ -109,6 +132,41 @@ inline const Format emulatorStates[] = {
     // Mesen 2: the entries' values in the unpacked body.
     {"Mesen2", "mesen2_sa1.mss", "Mesen 2", Wrapping::Mesen, {580, 0x20000}, {244568, 0x8000}, 129611, 257073,
      savestate::Fault::Damaged, "mesen2_sa1.mss", -32516},
+    // The cores handhelds run. snes9x2010 and snes9x2002: Snes9x streams, found by name.
+    {"Snes9x2010", "snes9x2010_sa1.state", "Snes9x", Wrapping::None, {0x010B89, 0x20000}, {0x030B94, 0x8000}, 197520,
+     212077, savestate::Fault::Damaged, "snes9x2010_sa1.state", 21845},
+    {"Snes9x2002", "snes9x2002_sa1.state", "Snes9x", Wrapping::None, {0x010C64, 0x20000}, {0x030C6F, 0x8000}, 197739,
+     212296, savestate::Fault::Damaged, "snes9x2002_sa1.state", 21845},
+    // Beetle Supafaust: work RAM at 0x60, BW-RAM at 0x40C88, trusted at its one length (its
+    // work RAM dump was cut from the state, so the stored markers stand for it).
+    {"Supafaust", "supafaust_sa1.state", "Beetle Supafaust", Wrapping::None, {0x60, 0x20000}, {0x40C88, 0x8000},
+     129127, 277857, savestate::Fault::UnknownLayout, nullptr, -12863},
+    {"SupafaustRzipRastate", "supafaust_sa1.state", "RetroArch (RZIP)", Wrapping::Rzip, {0x70, 0x20000},
+     {0x40C98, 0x8000}, 129143, 277873, savestate::Fault::Damaged, nullptr, -12863,
+     [] { return rzipOf(raStateOf(readAll(emulatorFixture("supafaust_sa1.state"))), 131072); }},
+    // snes9x2005: work RAM at 0x10C4C on 64-bit builds, 0x10C10 on 32-bit ARM; BW-RAM 128 KiB on.
+    {"Snes9x2005", "snes9x2005_sa1.state", "snes9x2005", Wrapping::None, {0x10C4C, 0x20000}, {0x30C4C, 0x8000}, 197715,
+     212261, savestate::Fault::NotAState, "snes9x2005_sa1.state", 21845},
+    {"Snes9x2005Plus", "snes9x2005_plus_sa1.state", "snes9x2005", Wrapping::None, {0x10C4C, 0x20000},
+     {0x30C4C, 0x8000}, 197715, 212261, savestate::Fault::NotAState, "snes9x2005_plus_sa1.state", 21845},
+    {"Snes9x2005Arm32", "snes9x2005_arm32_sa1.state", "snes9x2005", Wrapping::None, {0x10C10, 0x20000},
+     {0x30C10, 0x8000}, 197655, 212201, savestate::Fault::NotAState, "snes9x2005_arm32_sa1.state", 21845},
+    {"Snes9x2005PlusArm32", "snes9x2005_plus_arm32_sa1.state", "snes9x2005", Wrapping::None, {0x10C10, 0x20000},
+     {0x30C10, 0x8000}, 197655, 212201, savestate::Fault::NotAState, "snes9x2005_plus_arm32_sa1.state", 21845},
+    {"Snes9x2005Arm64", "snes9x2005_arm64_sa1.state", "snes9x2005", Wrapping::None, {0x10C4C, 0x20000},
+     {0x30C4C, 0x8000}, 197715, 212261, savestate::Fault::NotAState, "snes9x2005_arm64_sa1.state", 21845},
+    {"Snes9x2005PlusArm64", "snes9x2005_plus_arm64_sa1.state", "snes9x2005", Wrapping::None, {0x10C4C, 0x20000},
+     {0x30C4C, 0x8000}, 197715, 212261, savestate::Fault::NotAState, "snes9x2005_plus_arm64_sa1.state", 21845},
+    // The 32-bit ARM plus stream in RetroArch's RASTATE: the stream's length is its block's.
+    {"Snes9x2005PlusArm32Rastate", "snes9x2005_plus_arm32_sa1.state", "RetroArch", Wrapping::None, {0x10C20, 0x20000},
+     {0x30C20, 0x8000}, 197671, 212217, savestate::Fault::Damaged, nullptr, 21845,
+     [] { return raStateOf(readAll(emulatorFixture("snes9x2005_plus_arm32_sa1.state"))); }},
+    // Mednafen's own, in gzip: snes_faust's entries by name, snes's bsnes stream (OmniCat) at
+    // its measured length. Their dumps were cut from the files, so the markers stand for them.
+    {"MednafenSnesFaust", "mednafen_snes_faust_sa1.mc0", "Mednafen (gzip)", Wrapping::Gzip, {0x2A0F9, 0x20000},
+     {0x6BC57, 0x8000}, 301312, 453936, savestate::Fault::Damaged, nullptr, -12863},
+    {"MednafenSnes", "mednafen_snes_sa1.mc0", "Mednafen (gzip)", Wrapping::Gzip, {0x2A308, 0x20000},
+     {0x6A728, 0x8000}, 301839, 448513, savestate::Fault::Damaged, nullptr, 21845},
 };
 
 
