@@ -123,6 +123,10 @@ TEST_F(Script, SetWritesExactlyTheNamedFieldsWithTheWindowsRules)
         {"bsnes115_sa1.state", [](const Bytes& b) { return b; }, {129689, 129755, 129844, 129845, 296844}},
         {"retroarch_snes9x_sa1.state", [](const Bytes& b) { return unrzip(b).stream; },
          {197564, 197630, 197719, 197720, 212107}},
+        // The handhelds' cores: changed in place bare, gzip kept around Mednafen's.
+        {"supafaust_sa1.state", [](const Bytes& b) { return b; }, {129141, 129207, 129296, 129297, 277857}},
+        {"snes9x2005_plus_arm32_sa1.state", [](const Bytes& b) { return b; }, {197669, 197735, 197824, 197825, 212201}},
+        {"mednafen_snes_faust_sa1.mc0", [](const Bytes& b) { return gunzip(b); }, {301326, 301392, 301481, 301482, 453936}},
     };
     for (const Case& c : cases) {
         const fs::path path = copy(c.fixture);

@@ -94,6 +94,9 @@ execute_process(COMMAND printf "PK\x03\x04\x14\x00\x00\x00\x00\x00\xa3\x60\x8d\x
 execute_process(COMMAND printf "BST1\x01125\x00\x00\x00" OUTPUT_FILE ${PREFIX}/probe/Game.bs1)
 execute_process(COMMAND printf "BST1\x01v146\x00\x00\x00" OUTPUT_FILE ${PREFIX}/probe/ares-slot.state)
 execute_process(COMMAND printf "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" OUTPUT_FILE ${PREFIX}/probe/Game.01.s96)
+execute_process(COMMAND printf "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" OUTPUT_FILE ${PREFIX}/probe/Game.0123abcd.mc0)
+execute_process(COMMAND printf "MDFNRINP\x00\x00\x00\x00" OUTPUT_FILE ${PREFIX}/probe/supafaust-slot.state)
+execute_process(COMMAND printf "\x00\x00\x00\x00\x00\x00\x00\x00" OUTPUT_FILE ${PREFIX}/probe/Game.sfc.st0)
 file(WRITE ${PREFIX}/probe/zsnes-slot.000 "ZSNES Save State File V143")
 file(WRITE ${PREFIX}/probe/zsnes-slot "ZSNES Save State File V143")
 execute_process(COMMAND printf "#!s9xsnp:0012\nNAM:000008:" OUTPUT_FILE ${PREFIX}/probe/snes9x-slot.state)
@@ -110,7 +113,8 @@ foreach(pair "slot.zst=application/x-zsnes-savestate" "slot.zs3=application/x-zs
         "bsnes-slot.state=application/x-bsnes-savestate" "bsnes-slot.000=application/x-bsnes-savestate"
         "Quick-Slot-1.bst=application/x-bsnes-savestate" "Game.bsz=application/x-bsnes-state-archive"
         "Game.bs1=application/x-ares-savestate" "ares-slot.state=application/x-ares-savestate"
-        "Game.01.s96=application/x-snes9x-savestate")
+        "Game.01.s96=application/x-snes9x-savestate" "Game.0123abcd.mc0=application/x-mednafen-savestate"
+        "supafaust-slot.state=application/x-supafaust-savestate" "Game.sfc.st0=application/x-minui-savestate")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 type)
