@@ -1,7 +1,7 @@
 #include "scriptcommands.h"
 
 #include "savestate/files/bundle.h"
-#include "savestate/game/keys.h"
+#include "savestate/game/fields.h"
 #include "savestate/game/names.h"
 #include "savestate/game/party.h"
 #include "savestate/openstate.h"
@@ -137,15 +137,7 @@ std::string asTable(const core::OpenState& state, const inv::Contents& contents)
 
 } // namespace
 
-// The table's name, or "unknown-0x85" for an ID not in it.
-std::string itemName(std::uint8_t id)
-{
-    if (const inv::Item* item = inv::byId(id))
-        return std::string(item->name);
-    char text[16];
-    std::snprintf(text, sizeof text, "unknown-0x%02X", id);
-    return text;
-}
+std::string itemName(std::uint8_t id) { return inv::itemName(id); }
 
 // An item by its name, case-blind, or an ID not in the table as "unknown-0x85".
 std::optional<std::uint8_t> itemId(std::string_view name)
@@ -208,6 +200,7 @@ Output set(const std::filesystem::path& path, const std::vector<std::pair<std::s
     // for every window.
     std::vector<std::string> seen;
     core::Submission submission;
+    std::vector<std::pair<std::string, std::string>> numbers;
     for (const auto& assignment : assignments) {
         // Named, not bound: Clang before 16 does not let a lambda capture a structured binding.
         const std::string& name = assignment.first;
@@ -233,22 +226,32 @@ Output set(const std::filesystem::path& path, const std::vector<std::pair<std::s
             submission.pockets.emplace_back(*pocket, std::move(ids));
             continue;
         }
-        const core::KeyedField* keyed = core::byKey(name);
+        const std::optional<core::FieldId> field = core::fieldByKey(name);
         // A piece of gear: "mario.weapon=Hammer", "none" to take it off.
-        if (keyed && keyed->kind == core::KeyedField::Kind::Gear) {
+        if (field && core::fieldOf(*field).kind == core::Field::Kind::Gear) {
             const std::string item = trimmed(text);
             const inv::Item* piece = inv::byName(item);
             if (!piece && !inv::sameName(item, "none"))
                 return failed(Failure{.kind = Fault::UnknownItem, .detail = item});
-            submission.gear.emplace_back(name, piece ? piece->id : inv::none);
+            submission.gear.emplace_back(*field, piece ? piece->id : inv::none);
             continue;
         }
-        // A number, or a name the session refuses, as it refuses one from any front end.
-        submission.texts.emplace_back(name, text);
+        numbers.emplace_back(name, text);
+    }
+    // The numbers' names, in the order given: one that names no number, or only one shown.
+    for (const auto& [name, text] : numbers) {
+        const std::optional<core::FieldId> field = core::fieldByKey(name);
+        if (!field || !core::fieldOf(*field).number())
+            return failed(Failure{.kind = Fault::NoSuchField, .detail = name});
+        if (!core::fieldOf(*field).writable)
+            return failed(Failure{.kind = Fault::ShownOnly, .field = core::fieldOf(*field).place});
+        submission.texts.emplace_back(*field, text);
     }
     // Nothing was shown before the write; every field --show prints must fit the state.
-    for (const core::SaveField& field : shownFields())
-        submission.showing.push_back(core::keyOf(field));
+    for (const core::SaveField& place : shownFields()) {
+        if (const auto field = core::fieldAt(place))
+            submission.showing.push_back(*field);
+    }
     core::EditSession session(path, slot.empty() ? std::string() : stateNamed(slot));
     session.setBackup(backup);
     const core::Answer answer = session.submit(submission);

@@ -60,7 +60,7 @@ CharacterWindow::CharacterWindow(const CharacterEntry& entry, std::shared_ptr<sa
         label->setBuddy(edit);
         toolkit::place(*edit, {boxLeft, row.top, boxWidth, boxHeight});
         connect(edit, &QLineEdit::returnPressed, this, [this] { editIt(); });
-        boxes_.bind(edit, savestate::rowField(entry.character, row.row));
+        boxes_.bind(edit, savestate::idOf(entry.character, row.row));
     }
     QLineEdit& experience = box(savestate::Row::Experience);
     experience.setReadOnly(true);
@@ -94,7 +94,7 @@ QString CharacterWindow::labelText(const RowEntry& row) const
 
 toolkit::ValueBox& CharacterWindow::box(savestate::Row row) const
 {
-    return boxes_.box(savestate::rowField(entry_.character, row));
+    return boxes_.box(savestate::idOf(entry_.character, row));
 }
 
 void CharacterWindow::showFile()

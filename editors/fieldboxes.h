@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ class ValueBox;
 
 namespace velkarn::editors {
 
-// A window's boxes, each bound to one field of the state by its key, in the window's order:
+// A window's boxes, each bound to one field of the state, in the window's order:
 // the window's view of the edit session. The main window's totals and a character window's
 // rows go through the same steps here; what they mean is the session's to decide.
 class FieldBoxes : public savestate::SessionView {
@@ -31,14 +32,14 @@ public:
     {
     }
 
-    void bind(toolkit::ValueBox* box, const savestate::SaveField& field);
-    [[nodiscard]] std::vector<savestate::SaveField> fields() const;
-    [[nodiscard]] toolkit::ValueBox& box(const savestate::SaveField& field) const;
+    void bind(toolkit::ValueBox* box, savestate::FieldId field);
+    [[nodiscard]] std::vector<savestate::FieldId> fields() const;
+    [[nodiscard]] toolkit::ValueBox& box(savestate::FieldId field) const;
     [[nodiscard]] const savestate::Naming& naming() const { return naming_; }
 
     [[nodiscard]] Reads reads() const override { return reads_; }
     [[nodiscard]] std::vector<savestate::Held> held() const override;
-    void display(const std::vector<savestate::ShownValue>& values) override;
+    void showValue(savestate::FieldId field, std::optional<int> value) override;
 
     // Tells how a command went and puts the person back in the box it names.
     void tell(const savestate::Answer& answer, const QString& done);
@@ -46,9 +47,9 @@ public:
 private:
     struct Bound {
         toolkit::ValueBox* box;
-        savestate::SaveField field;
-        std::string key;
+        savestate::FieldId field;
     };
+    [[nodiscard]] const Bound* find(savestate::FieldId field) const;
 
     QWidget& window_;
     toolkit::MessageBoxes& messages_;

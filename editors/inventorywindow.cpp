@@ -49,8 +49,10 @@ constexpr toolkit::TwipsRect editButton{rightGroup + equippedWidth - 1455, 7320,
 
 using toolkit::fromCore;
 
-// The pockets' headings by their English names, as tests and scripts find them, in Pocket's order.
+// The pockets' headings and the slots by their English names, as tests and scripts find them
+// in every language: "Items label", "Items slot 3", "Mario weapon"; in Pocket's and Gear's order.
 constexpr std::array<const char*, 3> pocketNames{"Items", "Special Items", "Equipment"};
+constexpr std::array<const char*, 3> gearNames{"weapon", "armor", "accessory"};
 
 QComboBox* makeSlot(QWidget* parent, const QString& name, const QString& objectName,
                     const std::vector<const inv::Item*>& choices, const toolkit::TwipsRect& rect)
@@ -123,10 +125,13 @@ InventoryWindow::InventoryWindow(std::shared_ptr<savestate::EditSession> session
         for (std::size_t slot = 0; slot < inv::slotCount(pocket); ++slot) {
             const int column = static_cast<int>(slot % 3);
             const int row = static_cast<int>(slot / 3);
-            const savestate::SaveField field = inv::slotField(pocket, slot);
-            slots_.emplace_back(savestate::keyOf(field),
-                                makeSlot(this, fromCore(savestate::nameOf(field)),
-                                         fromCore(savestate::nameOf(field, savestate::Naming{.source = true})), choices,
+            const savestate::FieldId field = savestate::slotId(pocket, slot);
+            slots_.emplace_back(field,
+                                makeSlot(this, fromCore(savestate::nameOf(savestate::fieldOf(field).place)),
+                                         QStringLiteral("%1 slot %2")
+                                             .arg(QLatin1String(pocketNames[static_cast<std::size_t>(pocket)]))
+                                             .arg(slot + 1),
+                                         choices,
                                          {left + column * (slotWidth + slotGap), top + headerHeight + 60 + row * rowStep,
                                           slotWidth, slotHeight}));
         }
@@ -145,10 +150,11 @@ InventoryWindow::InventoryWindow(std::shared_ptr<savestate::EditSession> session
         makeLabel(this, QLatin1String(entry.caption), {rightGroup, top + 30, gearLabelWidth, headerHeight});
         for (const Gear gear : inv::gears) {
             const auto g = static_cast<int>(gear);
-            const savestate::SaveField field = inv::gearField(entry.character, gear);
-            slots_.emplace_back(savestate::keyOf(field),
-                                makeSlot(this, fromCore(savestate::nameOf(field)),
-                                         fromCore(savestate::nameOf(field, savestate::Naming{.source = true})),
+            const savestate::FieldId field = savestate::gearId(entry.character, gear);
+            slots_.emplace_back(field,
+                                makeSlot(this, fromCore(savestate::nameOf(savestate::fieldOf(field).place)),
+                                         QLatin1String(entry.caption) + QLatin1Char(' ') +
+                                             QLatin1String(gearNames[static_cast<std::size_t>(g)]),
                                          inv::offered(entry.character, gear),
                                          {rightGroup + gearLabelWidth + g * (gearWidth + slotGap), top, gearWidth,
                                           slotHeight}));
@@ -183,29 +189,29 @@ std::vector<savestate::Held> InventoryWindow::held() const
 {
     std::vector<savestate::Held> held;
     held.reserve(slots_.size());
-    for (const auto& [key, box] : slots_)
-        held.push_back({.key = key, .id = idOf(box)});
+    for (const auto& [field, box] : slots_)
+        held.push_back({.field = field, .id = idOf(box)});
     return held;
 }
 
-void InventoryWindow::display(const std::vector<savestate::ShownValue>& values)
+void InventoryWindow::showValue(savestate::FieldId field, std::optional<int> value)
 {
-    for (const auto& [shownKey, value] : values) {
-        // Named apart: Clang before 16 does not let a lambda capture a structured binding.
-        const std::string& key = shownKey;
-        const auto slot = std::find_if(slots_.begin(), slots_.end(), [&](const auto& s) { return s.first == key; });
-        if (slot == slots_.end())
-            continue;
-        QComboBox* box = slot->second;
-        if (!value) {
-            box->setEnabled(false);
-            continue;
-        }
-        const auto id = static_cast<std::uint8_t>(*value);
-        select(box, id);
-        // The Waste Basket stands in its slot as it is: never offered, never moved by hand.
-        box->setEnabled(id != inv::wasteBasket || !savestate::byKey(key)->pocket);
+    const auto slot = std::find_if(slots_.begin(), slots_.end(), [&](const auto& s) { return s.first == field; });
+    if (slot == slots_.end())
+        return;
+    QComboBox* box = slot->second;
+    if (!value) {
+        box->setEnabled(false);
+        return;
     }
+    const auto id = static_cast<std::uint8_t>(*value);
+    select(box, id);
+    // The Waste Basket stands in its slot as it is: never offered, never moved by hand.
+    box->setEnabled(id != inv::wasteBasket || !savestate::fieldOf(field).pocket);
+}
+
+void InventoryWindow::valuesShown()
+{
     // The note speaks of the file shown: after a Load, a Restore or a return as at the open.
     const savestate::OpenState& state = session_->state();
     busy_->setVisible(state.ok() && state.looksBusy());

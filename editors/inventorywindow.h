@@ -38,7 +38,8 @@ public:
 
     [[nodiscard]] Reads reads() const override { return Reads::AllOrNothing; }
     [[nodiscard]] std::vector<savestate::Held> held() const override;
-    void display(const std::vector<savestate::ShownValue>& values) override;
+    void showValue(savestate::FieldId field, std::optional<int> value) override;
+    void valuesShown() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,7 +56,7 @@ private:
     toolkit::MessageBoxes& messages_;
     QPointer<QWidget> returnTo_;
     // Every slot and piece of gear by its key: the pockets', then the Equipped rows'.
-    std::vector<std::pair<std::string, QComboBox*>> slots_;
+    std::vector<std::pair<savestate::FieldId, QComboBox*>> slots_;
     QLabel* busy_ = nullptr;
 };
 

@@ -185,7 +185,7 @@ void MainWindow::buildControls()
         label->setBuddy(box);
         toolkit::place(*box, row.boxRect);
         connect(box, &QLineEdit::returnPressed, this, [this] { save(); });
-        totals_->bind(box, savestate::partyField(row.field));
+        totals_->bind(box, savestate::idOf(row.field));
     }
 
     pathBox_ = new QLineEdit(canvas_);
@@ -349,7 +349,7 @@ void MainWindow::describeCurrentFile(const std::optional<savestate::Failure>& fa
         tip += QStringLiteral("\n") + toolkit::fromCore(savestate::describe(*fault));
     for (QPushButton* button : canvas_->findChildren<QPushButton*>())
         button->setToolTip(tip);
-    for (const savestate::SaveField& field : totals_->fields())
+    for (const savestate::FieldId field : totals_->fields())
         totals_->box(field).setToolTip(tip);
     setAccessibleDescription(path.isEmpty() ? tip : toolkit::tr("Editing %1").arg(tip));
 }

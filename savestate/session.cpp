@@ -10,39 +10,31 @@ namespace velkarn::savestate {
 
 namespace {
 
-bool contains(const std::vector<std::string>& keys, const std::string& key)
+std::vector<SaveField> placesOf(const std::vector<FieldId>& ids)
 {
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
+    std::vector<SaveField> places;
+    places.reserve(ids.size());
+    for (const FieldId id : ids)
+        places.push_back(fieldOf(id).place);
+    return places;
 }
 
-std::vector<SaveField> fieldsOf(const std::vector<std::string>& keys)
+std::vector<FieldId> idsOf(const std::vector<Held>& held)
 {
-    std::vector<SaveField> fields;
-    for (const std::string& key : keys) {
-        if (const KeyedField* keyed = byKey(key))
-            fields.push_back(keyed->field);
-    }
-    return fields;
-}
-
-std::vector<std::string> keysOf(const std::vector<Held>& held)
-{
-    std::vector<std::string> keys;
-    keys.reserve(held.size());
+    std::vector<FieldId> ids;
+    ids.reserve(held.size());
     for (const Held& one : held)
-        keys.push_back(one.key);
-    return keys;
+        ids.push_back(one.field);
+    return ids;
 }
 
 // A box the person is put back in: only one whose text the command took.
-std::optional<std::string> focusFor(const Failure& failure, const std::vector<std::string>& typedKeys)
+std::optional<FieldId> focusFor(const Failure& failure, const std::vector<FieldId>& typed)
 {
-    if (!failure.field)
+    const std::optional<FieldId> field = failure.field ? fieldAt(*failure.field) : std::nullopt;
+    if (!field || std::find(typed.begin(), typed.end(), *field) == typed.end())
         return std::nullopt;
-    const std::string key = keyOf(*failure.field);
-    if (key.empty() || !contains(typedKeys, key))
-        return std::nullopt;
-    return key;
+    return field;
 }
 
 constexpr int fullFp = 99;
@@ -119,11 +111,9 @@ void EditSession::refresh()
 
 bool EditSession::changed(const SessionView& view, const Held& held) const
 {
-    const KeyedField* keyed = byKey(held.key);
-    if (!keyed)
-        return false;
-    const std::optional<int> shown = view.shown_.at(keyed->field);
-    if (keyed->kind == KeyedField::Kind::Number)
+    const Field& field = fieldOf(held.field);
+    const std::optional<int> shown = view.shown_.at(field.place);
+    if (field.number())
         return shown ? held.text != format(*shown) : held.typed;
     return held.id != shown.value_or(inventory::none);
 }
@@ -134,18 +124,15 @@ std::optional<Failure> EditSession::showIn(SessionView& view, Keep keep)
     // A pocket is one change: one of its slots changed keeps every slot of it.
     std::array<bool, inventory::pockets.size()> pocketChanged{};
     for (const Held& one : held) {
-        const KeyedField* keyed = byKey(one.key);
-        if (keyed && keyed->pocket && changed(view, one))
-            pocketChanged[static_cast<std::size_t>(*keyed->pocket)] = true;
+        const Field& field = fieldOf(one.field);
+        if (field.pocket && changed(view, one))
+            pocketChanged[static_cast<std::size_t>(*field.pocket)] = true;
     }
 
     std::optional<Failure> failure = state_.refusal();
     std::vector<std::optional<int>> read(held.size());
     for (std::size_t i = 0; i < held.size(); ++i) {
-        const KeyedField* keyed = byKey(held[i].key);
-        if (!keyed)
-            continue;
-        auto value = state_.read(keyed->field);
+        auto value = state_.read(fieldOf(held[i].field).place);
         if (value)
             read[i] = value.value();
         else if (!failure)
@@ -156,25 +143,21 @@ std::optional<Failure> EditSession::showIn(SessionView& view, Keep keep)
         return failure;
     const bool none = view.reads() == SessionView::Reads::AllOrNothing && failure;
 
-    std::vector<ShownValue> values;
     for (std::size_t i = 0; i < held.size(); ++i) {
-        const KeyedField* keyed = byKey(held[i].key);
-        if (!keyed)
-            continue;
+        const Field& field = fieldOf(held[i].field);
         const std::optional<int> value = none ? std::nullopt : read[i];
         if (keep != Keep::Nothing) {
-            const bool kept =
-                keyed->pocket ? pocketChanged[static_cast<std::size_t>(*keyed->pocket)] : changed(view, held[i]);
+            const bool kept = field.pocket ? pocketChanged[static_cast<std::size_t>(*field.pocket)] : changed(view, held[i]);
             if (kept) {
                 if (keep == Keep::Forget)
-                    view.shown_.show(keyed->field, value);
+                    view.shown_.show(field.place, value);
                 continue;
             }
         }
-        view.shown_.show(keyed->field, value);
-        values.emplace_back(held[i].key, value);
+        view.shown_.show(field.place, value);
+        view.showValue(field.id, value);
     }
-    view.display(values);
+    view.valuesShown();
     return failure;
 }
 
@@ -188,11 +171,11 @@ void EditSession::showInOthers(const SessionView* except, Keep keep)
     }
 }
 
-Shown EditSession::shownFor(const SessionView& view, const std::vector<std::string>& keys)
+Shown EditSession::shownFor(const SessionView& view, const std::vector<FieldId>& ids)
 {
     Shown shown;
-    for (const SaveField& field : fieldsOf(keys))
-        shown.show(field, view.shown_.at(field));
+    for (const SaveField& place : placesOf(ids))
+        shown.show(place, view.shown_.at(place));
     return shown;
 }
 
@@ -200,20 +183,21 @@ Submission EditSession::changes(const SessionView& view) const
 {
     Submission submission;
     const std::vector<Held> held = view.held();
-    submission.showing = keysOf(held);
+    submission.showing = idsOf(held);
     submission.notation = view.notation();
     std::array<bool, inventory::pockets.size()> pocketChanged{};
     for (const Held& one : held) {
-        const KeyedField* keyed = byKey(one.key);
-        if (!keyed || !changed(view, one))
+        const Field& field = fieldOf(one.field);
+        if (!changed(view, one))
             continue;
-        switch (keyed->kind) {
-        case KeyedField::Kind::Number:
-            if (keyed->writable)
-                submission.texts.emplace_back(one.key, one.text);
+        switch (field.kind) {
+        case Field::Kind::Total:
+        case Field::Kind::Row:
+            if (field.writable)
+                submission.texts.emplace_back(field.id, one.text);
             break;
-        case KeyedField::Kind::Slot: pocketChanged[static_cast<std::size_t>(*keyed->pocket)] = true; break;
-        case KeyedField::Kind::Gear: submission.gear.emplace_back(one.key, one.id); break;
+        case Field::Kind::Slot: pocketChanged[static_cast<std::size_t>(*field.pocket)] = true; break;
+        case Field::Kind::Gear: submission.gear.emplace_back(field.id, one.id); break;
         }
     }
     for (const inventory::Pocket pocket : inventory::pockets) {
@@ -221,8 +205,7 @@ Submission EditSession::changes(const SessionView& view) const
             continue;
         std::vector<std::uint8_t> wanted;
         for (const Held& one : held) {
-            const KeyedField* keyed = byKey(one.key);
-            if (keyed && keyed->pocket == pocket && one.id != inventory::none && one.id != inventory::wasteBasket)
+            if (fieldOf(one.field).pocket == pocket && one.id != inventory::none && one.id != inventory::wasteBasket)
                 wanted.push_back(one.id);
         }
         submission.pockets.emplace_back(pocket, std::move(wanted));
@@ -234,30 +217,30 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
 {
     Answer answer;
     Edit edit;
-    std::vector<std::string> typedKeys;
-    std::vector<std::string> writtenKeys;
+    std::vector<FieldId> typed;
+    std::vector<FieldId> written;
     std::optional<Failure> mistyped;
-    for (const auto& [key, text] : submission.texts) {
-        const KeyedField* keyed = byKey(key);
-        if (!keyed || keyed->kind != KeyedField::Kind::Number) {
-            answer.failure = Failure{.kind = Fault::NoSuchField, .detail = key};
+    for (const auto& [id, text] : submission.texts) {
+        const Field& field = fieldOf(id);
+        if (!field.number()) {
+            answer.failure = Failure{.kind = Fault::NoSuchField, .detail = field.key};
             return answer;
         }
-        if (!keyed->writable) {
-            answer.failure = Failure{.kind = Fault::ShownOnly, .field = keyed->field};
+        if (!field.writable) {
+            answer.failure = Failure{.kind = Fault::ShownOnly, .field = field.place};
             return answer;
         }
-        typedKeys.push_back(key);
-        auto value = parse(text, keyed->field, submission.notation);
+        typed.push_back(id);
+        auto value = parse(text, field.place, submission.notation);
         if (!value) {
             if (!mistyped)
                 mistyped = value.failure();
             continue;
         }
-        edit.values.push_back({keyed->field, value.value()});
-        writtenKeys.push_back(key);
+        edit.values.push_back({field.place, value.value()});
+        written.push_back(id);
     }
-    const std::vector<SaveField> showing = fieldsOf(submission.showing);
+    const std::vector<SaveField> showing = placesOf(submission.showing);
     if (mistyped) {
         // A file that cannot take the fields shown is the news before a box left wrong
         // because of it: the state as last opened says which it is (without a view, the
@@ -265,30 +248,30 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
         const Status fits = state_.path() == path_ && hasFile() ? state_.holdsAll(showing)
                                                                 : OpenState::open(path_, chosen_).holdsAll(showing);
         answer.failure = fits ? *mistyped : fits.failure();
-        answer.focus = focusFor(*answer.failure, typedKeys);
+        answer.focus = focusFor(*answer.failure, typed);
         return answer;
     }
     for (const auto& [pocket, ids] : submission.pockets) {
         edit.pocket(pocket) = ids;
         for (std::size_t slot = 0; slot < inventory::slotCount(pocket); ++slot)
-            writtenKeys.push_back(keyOf(inventory::slotField(pocket, slot)));
+            written.push_back(slotId(pocket, slot));
     }
-    for (const auto& [key, id] : submission.gear) {
-        const KeyedField* keyed = byKey(key);
-        if (!keyed || keyed->kind != KeyedField::Kind::Gear) {
-            answer.failure = Failure{.kind = Fault::NoSuchField, .detail = key};
+    for (const auto& [id, item] : submission.gear) {
+        const Field& field = fieldOf(id);
+        if (field.kind != Field::Kind::Gear) {
+            answer.failure = Failure{.kind = Fault::NoSuchField, .detail = field.key};
             return answer;
         }
-        edit.worn.push_back({*keyed->character, *keyed->gear, id});
-        writtenKeys.push_back(key);
+        edit.worn.push_back({*field.character, *field.gear, item});
+        written.push_back(id);
     }
-    edit.restsOn = fieldsOf(submission.restsOn);
+    edit.restsOn = placesOf(submission.restsOn);
 
     const Shown shown = from ? shownFor(*from, submission.showing) : Shown::asFound(showing);
     auto outcome = OpenState::write(path_, edit, shown, backup_, chosen_);
     if (!outcome) {
         answer.failure = outcome.failure();
-        answer.focus = focusFor(*answer.failure, typedKeys);
+        answer.focus = focusFor(*answer.failure, typed);
         return answer;
     }
     state_ = std::move(outcome.value().now);
@@ -306,17 +289,18 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
     if (from) {
         // The fields written show what the write left. The view's others stay as they are:
         // a field it showed no value in still shows none, so typing there is never blind.
-        std::vector<ShownValue> values;
-        for (const std::string& key : writtenKeys) {
-            const KeyedField* keyed = byKey(key);
-            const auto value = state_.read(keyed->field);
+        bool any = false;
+        for (const FieldId id : written) {
+            const SaveField& place = fieldOf(id).place;
+            const auto value = state_.read(place);
             if (!value)
                 continue;
-            from->shown_.show(keyed->field, value.value());
-            values.emplace_back(key, value.value());
+            from->shown_.show(place, value.value());
+            from->showValue(id, value.value());
+            any = true;
         }
-        if (!values.empty())
-            from->display(values);
+        if (any)
+            from->valuesShown();
     }
     showInOthers(from, Keep::Remember);
     return answer;
@@ -324,13 +308,12 @@ Answer EditSession::submit(const Submission& submission, SessionView* from)
 
 Answer EditSession::submitChanges(SessionView& view) { return submit(changes(view), &view); }
 
-std::vector<std::pair<std::string, std::string>> EditSession::maxHpFpFills(Character character,
-                                                                          const SessionView& view)
+std::vector<std::pair<FieldId, std::string>> EditSession::maxHpFpFills(Character character, const SessionView& view)
 {
-    const SaveField maximum = characterField(character, CharacterField::AvailableHP);
-    return {{keyOf(characterField(character, CharacterField::HP)), format(view.shown_.at(maximum).value_or(0))},
-            {keyOf(partyField(PartyField::PartyFP)), format(fullFp)},
-            {keyOf(partyField(PartyField::PartyAvailableFP)), format(fullFp)}};
+    const SaveField& maximum = fieldOf(idOf(character, Row::AvailableHP)).place;
+    return {{idOf(character, Row::HP), format(view.shown_.at(maximum).value_or(0))},
+            {idOf(PartyField::PartyFP), format(fullFp)},
+            {idOf(PartyField::PartyAvailableFP), format(fullFp)}};
 }
 
 Answer EditSession::maxHpFp(Character character, SessionView& view)
@@ -339,8 +322,8 @@ Answer EditSession::maxHpFp(Character character, SessionView& view)
     submission.texts = maxHpFpFills(character, view);
     // HP takes the maximum the person saw, so the write rests on it: a maximum that changed
     // behind the view refuses the write.
-    submission.restsOn = {keyOf(characterField(character, CharacterField::AvailableHP))};
-    submission.showing = keysOf(view.held());
+    submission.restsOn = {idOf(character, Row::AvailableHP)};
+    submission.showing = idsOf(view.held());
     submission.notation = view.notation();
     return submit(submission, &view);
 }
@@ -350,10 +333,7 @@ std::optional<Failure> EditSession::failureFor(const SessionView& view) const
     if (state_.refusal())
         return state_.refusal();
     for (const Held& one : view.held()) {
-        const KeyedField* keyed = byKey(one.key);
-        if (!keyed)
-            continue;
-        if (auto value = state_.read(keyed->field); !value)
+        if (auto value = state_.read(fieldOf(one.field).place); !value)
             return value.failure();
     }
     return std::nullopt;

@@ -2,7 +2,8 @@
 
 #include "savestate/edit.h"
 #include "savestate/faults/failure.h"
-#include "savestate/game/keys.h"
+#include "savestate/game/fields.h"
+#include "savestate/game/names.h"
 #include "savestate/openstate.h"
 #include "savestate/restore.h"
 #include "savestate/textform.h"
@@ -16,16 +17,13 @@
 
 namespace velkarn::savestate {
 
-// What a front end holds in one field now, named by its key.
+// What a front end holds in one field now.
 struct Held {
-    std::string key = {};
+    FieldId field = {};
     std::string text = {};  // a box's text
     std::uint8_t id = 0;    // a slot's or a piece of gear's item
     bool typed = false;     // the person typed in the box since it last showed the file
 };
-
-// A value to show in a field: none where the file gave none.
-using ShownValue = std::pair<std::string, std::optional<int>>;
 
 class EditSession;
 
@@ -50,11 +48,14 @@ public:
     [[nodiscard]] virtual Notation notation() const { return notationOf(words::language()); }
     // Every field it shows, with what it holds there now.
     [[nodiscard]] virtual std::vector<Held> held() const = 0;
-    // Puts the file's values in those fields; every other field keeps what it holds.
-    virtual void display(const std::vector<ShownValue>& values) = 0;
+    // Puts the file's value in the field's box, or none where the file gave none. Every field
+    // the session does not show keeps what it holds.
+    virtual void showValue(FieldId field, std::optional<int> value) = 0;
+    // After the values of one showing: what depends on the file shown as a whole.
+    virtual void valuesShown() {}
 
     // What the session last showed in this view, by field: what its next command rests on.
-    [[nodiscard]] const Shown& shown() const { return shown_; }
+    [[nodiscard]] const Shown& showing() const { return shown_; }
 
 protected:
     // A front end whose own write of the bytes a command answered failed afterwards (the
@@ -66,15 +67,15 @@ private:
     Shown shown_;
 };
 
-// The changes a person made, named by field key, as one command hands them over.
+// The changes a person made, as one command hands them over.
 struct Submission {
-    std::vector<std::pair<std::string, std::string>> texts;             // a number's key and the text typed
+    std::vector<std::pair<FieldId, std::string>> texts;                 // a number and the text typed
     std::vector<std::pair<inventory::Pocket, std::vector<std::uint8_t>>> pockets; // exactly these items, in order
-    std::vector<std::pair<std::string, std::uint8_t>> gear;             // "mario.weapon" and the item worn
-    std::vector<std::string> restsOn;                                   // fields not written the change rests on
+    std::vector<std::pair<FieldId, std::uint8_t>> gear;                 // a piece of gear and the item worn
+    std::vector<FieldId> restsOn;                                       // fields not written the change rests on
     // Every field the front end shows: each must fit the state. Without a view (the command
     // line), nothing was shown, and what the write's open finds stands for what was seen.
-    std::vector<std::string> showing;
+    std::vector<FieldId> showing;
     // How the texts are written: a view's person in the language's notation, a script plainly.
     Notation notation = plainNotation;
 
@@ -86,7 +87,7 @@ struct Answer {
     std::optional<Failure> failure = {}; // nothing was written, for this reason
     std::vector<Drift> drifted = {};     // nothing was written: the file changed behind the view
     std::optional<Failure> warning = {}; // written, but the person must hear this
-    std::optional<std::string> focus = {}; // the box to put the person back in
+    std::optional<FieldId> focus = {}; // the box to put the person back in
     bool nothingChanged = false;    // the command held no change: the file was only checked
 
     [[nodiscard]] bool written() const { return !failure && drifted.empty(); }
@@ -136,8 +137,8 @@ public:
     // typed and not written is dropped. The failure as asking reads it, when it cannot. With
     // no state chosen, the file already open keeps the state chosen in it while it holds one
     // of that name (Load cancelled, Open Recent, a drop); any other file opens its default.
+    // An OpenEmu bundle (a folder holding State) stands for its State.
     std::optional<Failure> load(std::filesystem::path path, std::string chosen, SessionView* asking = nullptr);
-    // An OpenEmu bundle (a folder holding State) stands for its State, in load() as here.
     // A view opens on the file: read once; it shows the file, the others catch up.
     std::optional<Failure> reopen(SessionView& opening);
     // Back from another program: read once; every view catches up, keeping what was typed
@@ -166,8 +167,8 @@ public:
 
     // Max HP/FP, which fields it fills and with what: HP the maximum HP the view shows, the
     // party's FP and available FP 99.
-    [[nodiscard]] static std::vector<std::pair<std::string, std::string>> maxHpFpFills(Character character,
-                                                                                      const SessionView& view);
+    [[nodiscard]] static std::vector<std::pair<FieldId, std::string>> maxHpFpFills(Character character,
+                                                                                  const SessionView& view);
     // Writes them at once, resting on the maximum shown.
     Answer maxHpFp(Character character, SessionView& view);
 
@@ -183,7 +184,7 @@ private:
     // what the file holds. The failure of the first field that could not be read.
     std::optional<Failure> showIn(SessionView& view, Keep keep);
     void showInOthers(const SessionView* except, Keep keep);
-    [[nodiscard]] static Shown shownFor(const SessionView& view, const std::vector<std::string>& keys);
+    [[nodiscard]] static Shown shownFor(const SessionView& view, const std::vector<FieldId>& fields);
 
     std::filesystem::path path_;
     std::string chosen_;

@@ -67,14 +67,7 @@ std::string inBox(const Failure& f, const Naming& naming, const std::string& mes
 }
 
 // The item a fault is about, by the table's name, or as the command line writes an ID not in it.
-std::string itemName(const Failure& f)
-{
-    if (const inventory::Item* item = inventory::byId(static_cast<std::uint8_t>(f.value)))
-        return std::string(item->name);
-    char text[16];
-    std::snprintf(text, sizeof text, "unknown-0x%02X", static_cast<unsigned>(f.value & 0xFF));
-    return text;
-}
+std::string itemName(const Failure& f) { return inventory::itemName(static_cast<std::uint8_t>(f.value & 0xFF)); }
 
 std::string pocketName(const Failure& f) { return f.pocket ? inventory::pocketLabel(*f.pocket) : std::string(); }
 

@@ -151,6 +151,14 @@ std::string slotText(std::uint8_t id)
     return words::fill(words::tr("Unknown ({id})"), {{"id", std::string("0x") + digits[id >> 4] + digits[id & 0xF]}});
 }
 
+std::string itemName(std::uint8_t id)
+{
+    if (const Item* item = byId(id))
+        return std::string(item->name);
+    constexpr char digits[] = "0123456789ABCDEF";
+    return std::string("unknown-0x") + digits[id >> 4] + digits[id & 0xF];
+}
+
 std::string pocketLabel(Pocket pocket)
 {
     switch (pocket) {

@@ -64,6 +64,9 @@ struct Contents {
 // What a slot shows: the item's name, "(empty)", or "Unknown (0xE4)" for an ID the table
 // does not hold (kept as it is).
 [[nodiscard]] std::string slotText(std::uint8_t id);
+// The item as a script names it, in every language: the table's name, or "unknown-0x85" for
+// an ID the table does not hold.
+[[nodiscard]] std::string itemName(std::uint8_t id);
 
 // The warnings every view of the inventory gives.
 [[nodiscard]] std::string busyWarning();

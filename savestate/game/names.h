@@ -14,9 +14,6 @@ struct Naming {
     enum class Style { Window, CommandLine };
     Style style = Style::Window;
     std::optional<Character> window = {};
-    // The English source text in any language: a widget's object name, which tests and
-    // scripts find it by, stays the same.
-    bool source = false;
 };
 
 // "Coins", "Mario Available HP", "Items slot 3", "Mario weapon"; on the command line
@@ -25,7 +22,7 @@ struct Naming {
 [[nodiscard]] std::string nameOf(const SaveField& field, const Naming& naming = {});
 
 // A character window's label for a row: "Mario Available HP".
-[[nodiscard]] std::string rowLabel(Character character, Row row, const Naming& naming = {});
+[[nodiscard]] std::string rowLabel(Character character, Row row);
 
 // Every field the command line shows, by its name, in the order it prints them: the
 // party's, then each character's in the Characters menu's order.

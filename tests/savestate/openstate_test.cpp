@@ -191,7 +191,7 @@ TEST_F(OpenStateTest, WriteEditsIsAllOrNothing)
     ASSERT_TRUE(refused.answer.failure);
     EXPECT_EQ(outcomeText(refused.answer),
               "Cookies Stored (Yoshi's Island): \"256\" is out of range. Enter a whole number from 0 to 255.");
-    EXPECT_EQ(refused.answer.focus, "cookies");
+    EXPECT_EQ(keyOf(refused.answer.focus.value()), "cookies");
     EXPECT_EQ(readAll(state), original);
     EXPECT_FALSE(fs::exists(backupPath(state)));
 
@@ -275,7 +275,7 @@ TEST_F(OpenStateTest, AMistypedValueIsToldWithoutOpeningTheFileAgain)
     const Answer answer = session->submitChanges(view);
     ASSERT_TRUE(answer.failure);
     EXPECT_EQ(answer.failure->kind, Fault::NotANumber);
-    EXPECT_EQ(answer.focus, "coins");
+    EXPECT_EQ(keyOf(answer.focus.value()), "coins");
 }
 
 // One core function words every answer; each front end only says its own word for success.

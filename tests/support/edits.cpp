@@ -1,6 +1,6 @@
 #include "support/edits.h"
 
-#include "savestate/game/keys.h"
+#include "savestate/game/fields.h"
 
 #include <algorithm>
 
@@ -8,16 +8,23 @@ namespace velkarn::testing {
 
 using namespace savestate;
 
+namespace {
+
+// The field a test names by its place; every place a test shows is one a front end shows.
+FieldId idAt(const SaveField& place) { return fieldAt(place).value(); }
+
+} // namespace
+
 TestView::TestView(std::span<const SaveField> fields, Reads reads) : reads_(reads)
 {
     for (const SaveField& field : fields)
-        held_.push_back({.key = keyOf(field)});
+        held_.push_back({.field = idAt(field)});
 }
 
 Held& TestView::at(const SaveField& field)
 {
-    const std::string key = keyOf(field);
-    return *std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
+    const FieldId id = idAt(field);
+    return *std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.field == id; });
 }
 
 void TestView::type(const SaveField& field, const std::string& text)
@@ -31,20 +38,19 @@ void TestView::choose(const SaveField& field, std::uint8_t id) { at(field).id = 
 
 std::string TestView::text(const SaveField& field) const
 {
-    const std::string key = keyOf(field);
-    return std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; })->text;
+    const FieldId id = idAt(field);
+    return std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.field == id; })->text;
 }
 
-void TestView::display(const std::vector<ShownValue>& values)
+// As a window's box or slot: the file's value, no longer typed.
+void TestView::showValue(FieldId field, std::optional<int> value)
 {
-    for (const auto& [shownKey, value] : values) {
-        // Named apart: Clang before 16 does not let a lambda capture a structured binding.
-        const std::string& key = shownKey;
-        const auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
-        held->text = value ? std::to_string(*value) : std::string();
-        held->id = static_cast<std::uint8_t>(value.value_or(0));
-        held->typed = false;
-    }
+    const auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.field == field; });
+    if (held == held_.end())
+        return;
+    held->text = value ? std::to_string(*value) : std::string();
+    held->id = static_cast<std::uint8_t>(value.value_or(0));
+    held->typed = false;
 }
 
 std::unique_ptr<EditSession> openSession(const std::filesystem::path& path, TestView& view, bool backup)

@@ -23,7 +23,7 @@ public:
 
     [[nodiscard]] Reads reads() const override { return reads_; }
     [[nodiscard]] std::vector<savestate::Held> held() const override { return held_; }
-    void display(const std::vector<savestate::ShownValue>& values) override;
+    void showValue(savestate::FieldId field, std::optional<int> value) override;
 
 private:
     [[nodiscard]] savestate::Held& at(const savestate::SaveField& field);

@@ -1,7 +1,7 @@
 // The page's own steps around the edit session, without a browser: Max HP/FP fills the boxes
 // and the next Save rests on the maximum while the filled texts stand; a Save whose bytes the
 // browser then could not write leaves the typed values to be written by the next.
-#include "savestate/game/keys.h"
+#include "savestate/game/fields.h"
 #include "support/edits.h"
 #include "support/statefile.h"
 #include "web/src/pageedits.h"
@@ -28,15 +28,33 @@ protected:
     void open()
     {
         ASSERT_FALSE(edits.session().load(state, {}, &edits.view()));
-        for (const auto& [key, value] : edits.view().takeShown()) {
-            if (byKey(key)->kind == KeyedField::Kind::Number)
-                edits.view().holdText(key, value ? std::to_string(*value) : std::string(), false);
+        showAnswered();
+    }
+    // As the page's script does with every answer: each value shown goes into its control,
+    // which then holds no typing.
+    void showAnswered()
+    {
+        for (const auto& [field, value] : edits.view().takeShown()) {
+            if (fieldOf(field).number())
+                edits.view().holdText(field, value ? std::to_string(*value) : std::string(), false);
             else
-                edits.view().holdItem(key, static_cast<std::uint8_t>(value.value_or(0)));
+                edits.view().holdItem(field, static_cast<std::uint8_t>(value.value_or(0)));
         }
     }
+    Answer save()
+    {
+        const Answer answer = edits.save();
+        showAnswered();
+        return answer;
+    }
+    // The browser could not write the bytes the last Save answered.
+    void saveFailed()
+    {
+        edits.saveFailed();
+        showAnswered();
+    }
     // As the page hands over its form: every box as shown, these typed.
-    void type(const std::string& key, const std::string& text) { edits.view().holdText(key, text, true); }
+    void type(FieldId field, const std::string& text) { edits.view().holdText(field, text, true); }
 
     const SaveField hp = characterField(Character::Mario, CharacterField::HP);
     const SaveField maximum = characterField(Character::Mario, CharacterField::AvailableHP);
@@ -52,16 +70,19 @@ TEST_F(PageEditsTest, FilledMaxHpFpRestsOnTheMaximumWhileItsValuesStand)
         writeAll(state, original);
         open();
         const auto fills = edits.fillMaxHpFp(Character::Mario);
-        EXPECT_EQ(fills, (std::vector<std::pair<std::string, std::string>>{
-                             {"mario.hp", "40"}, {"fp", "99"}, {"max-fp", "99"}}));
-        for (const auto& [key, text] : fills)
-            type(key, text);
+        std::vector<std::pair<std::string, std::string>> filled;
+        for (const auto& [field, text] : fills)
+            filled.emplace_back(keyOf(field), text);
+        EXPECT_EQ(filled, (std::vector<std::pair<std::string, std::string>>{
+                              {"mario.hp", "40"}, {"fp", "99"}, {"max-fp", "99"}}));
+        for (const auto& [field, text] : fills)
+            type(field, text);
         if (typedAfter)
-            type("mario.hp", "30");
+            type(idOf(Character::Mario, Row::HP), "30");
         Bytes moved = original;
         put(moved, maximum, 50); // the emulator saved a new maximum
         writeAll(state, moved);
-        const Answer answer = edits.save();
+        const Answer answer = save();
         if (!typedAfter) {
             ASSERT_TRUE(answer.stale());
             EXPECT_EQ(outcomeText(answer).substr(0, 66),
@@ -79,11 +100,11 @@ TEST_F(PageEditsTest, FilledMaxHpFpRestsOnTheMaximumWhileItsValuesStand)
 // what it held, and the next Save writes what is still typed.
 TEST_F(PageEditsTest, ASaveThePageCouldNotWriteIsWrittenByTheNext)
 {
-    type("coins", "500");
-    ASSERT_TRUE(edits.save().written());
+    type(idOf(PartyField::Coins), "500");
+    ASSERT_TRUE(save().written());
     writeAll(state, original); // the browser kept the file as it was
-    edits.saveFailed();
-    const Answer again = edits.save();
+    saveFailed();
+    const Answer again = save();
     ASSERT_TRUE(again.written()) << outcomeText(again);
     EXPECT_EQ(changedPositions(original, readAll(state)), (std::vector<std::int64_t>{132291, 132292}));
     EXPECT_EQ(get(readAll(state), partyField(PartyField::Coins)), 500);

@@ -8,7 +8,7 @@
 #include "savestate/formats/formats.h"
 #include "savestate/formats/places.h"
 #include "savestate/game/inventory.h"
-#include "savestate/game/keys.h"
+#include "savestate/game/fields.h"
 #include "savestate/game/names.h"
 #include "savestate/game/party.h"
 #include "savestate/session.h"
@@ -42,16 +42,16 @@ namespace inv = savestate::inventory;
 // What the controls hold, by key: {text, typed} for a box, {id} for a slot or gear.
 void take(PageView& view, const val& held)
 {
-    for (const core::KeyedField& field : core::keyedFields()) {
+    for (const core::Field& field : core::fields()) {
         const val entry = held[field.key];
         if (entry.isUndefined() || entry.isNull())
             continue;
-        if (field.kind == core::KeyedField::Kind::Number) {
+        if (field.number()) {
             const val text = entry["text"];
-            view.holdText(field.key, text.isString() ? text.as<std::string>() : std::string(), entry["typed"].isTrue());
+            view.holdText(field.id, text.isString() ? text.as<std::string>() : std::string(), entry["typed"].isTrue());
         } else {
             const val id = entry["id"];
-            view.holdItem(field.key, id.isNumber() ? static_cast<std::uint8_t>(id.as<int>()) : 0);
+            view.holdItem(field.id, id.isNumber() ? static_cast<std::uint8_t>(id.as<int>()) : 0);
         }
     }
 }
@@ -60,8 +60,8 @@ void take(PageView& view, const val& held)
 val shown(PageView& view)
 {
     val result = val::object();
-    for (const auto& [key, value] : view.takeShown())
-        result.set(key, value ? val(*value) : val::null());
+    for (const auto& [field, value] : view.takeShown())
+        result.set(core::keyOf(field), value ? val(*value) : val::null());
     return result;
 }
 
@@ -121,22 +121,23 @@ val layout()
 {
     val result = val::object();
     val fields = val::array();
-    for (const core::KeyedField& field : core::keyedFields()) {
+    for (const core::Field& field : core::fields()) {
         val entry = val::object();
         entry.set("key", field.key);
-        entry.set("label", core::nameOf(field.field));
+        entry.set("label", core::nameOf(field.place));
         entry.set("writable", field.writable);
         switch (field.kind) {
-        case core::KeyedField::Kind::Number:
+        case core::Field::Kind::Total:
+        case core::Field::Kind::Row:
             entry.set("group", field.character ? std::string(core::infoOf(*field.character).commandName) : "party");
-            entry.set("negative", field.field.takes(-1));
+            entry.set("negative", field.place.takes(-1));
             break;
-        case core::KeyedField::Kind::Slot:
+        case core::Field::Kind::Slot:
             entry.set("group", inv::pocketLabel(*field.pocket));
             entry.set("choices", ids(inv::offered(*field.pocket)));
             entry.set("slot", field.slot + 1);
             break;
-        case core::KeyedField::Kind::Gear:
+        case core::Field::Kind::Gear:
             entry.set("group", "worn");
             entry.set("choices", ids(inv::offered(*field.character, *field.gear)));
             entry.set("wearer", std::string(core::infoOf(*field.character).name));
@@ -235,8 +236,8 @@ val fillMaxHpFp(const std::string& characterKey)
                                         [&](const core::CharacterInfo& c) { return c.commandName == characterKey; });
     if (!open || character == core::party.end())
         return fills;
-    for (const auto& [key, value] : open->fillMaxHpFp(character->character))
-        fills.set(key, value);
+    for (const auto& [field, value] : open->fillMaxHpFp(character->character))
+        fills.set(core::keyOf(field), value);
     return fills;
 }
 
@@ -267,7 +268,7 @@ val saveState(const std::string& givenName, const val& bytes, const val& request
     const core::OpenState& now = open->session().state();
     result.set("busy", now.ok() && now.looksBusy());
     if (answer.focus)
-        result.set("focus", *answer.focus);
+        result.set("focus", core::keyOf(*answer.focus));
     const core::Report said = core::report(answer);
     if (!said.text.empty())
         result.set("message", said.text);

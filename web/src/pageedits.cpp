@@ -1,6 +1,6 @@
 #include "web/src/pageedits.h"
 
-#include "savestate/game/keys.h"
+#include "savestate/game/fields.h"
 
 #include <algorithm>
 
@@ -10,41 +10,26 @@ namespace core = savestate;
 
 PageView::PageView()
 {
-    for (const core::KeyedField& field : core::keyedFields())
-        held_.push_back({.key = field.key});
+    for (const core::Field& field : core::fields())
+        held_.push_back({.field = field.id});
 }
 
-core::Held* PageView::at(const std::string& key)
+void PageView::holdText(core::FieldId field, std::string text, bool typed)
 {
-    // The view holds every keyed field in the table's order: the key's place in it.
-    const core::KeyedField* keyed = core::byKey(key);
-    return keyed ? &held_[static_cast<std::size_t>(keyed - core::keyedFields().data())] : nullptr;
+    core::Held& one = held_.at(field.index());
+    one.text = std::move(text);
+    one.typed = typed;
 }
 
-void PageView::holdText(const std::string& key, std::string text, bool typed)
-{
-    if (core::Held* one = at(key)) {
-        one->text = std::move(text);
-        one->typed = typed;
-    }
-}
+void PageView::holdItem(core::FieldId field, std::uint8_t id) { held_.at(field.index()).id = id; }
 
-void PageView::holdItem(const std::string& key, std::uint8_t id)
-{
-    if (core::Held* one = at(key))
-        one->id = id;
-}
+std::vector<std::pair<core::FieldId, std::optional<int>>> PageView::takeShown() { return std::exchange(shown_, {}); }
 
-std::vector<core::ShownValue> PageView::takeShown() { return std::exchange(shown_, {}); }
-
-void PageView::display(const std::vector<core::ShownValue>& values)
-{
-    shown_.insert(shown_.end(), values.begin(), values.end());
-}
+void PageView::showValue(core::FieldId field, std::optional<int> value) { shown_.emplace_back(field, value); }
 
 PageEdits::PageEdits() { session_.attach(view_); }
 
-std::vector<std::pair<std::string, std::string>> PageEdits::fillMaxHpFp(core::Character character)
+std::vector<std::pair<core::FieldId, std::string>> PageEdits::fillMaxHpFp(core::Character character)
 {
     auto fills = core::EditSession::maxHpFpFills(character, view_);
     filled_ = Fill{character, fills};
@@ -58,18 +43,17 @@ core::Submission PageEdits::changes() const
         const auto held = view_.held();
         const bool standing = std::all_of(filled_->texts.begin(), filled_->texts.end(), [&](const auto& fill) {
             return std::any_of(held.begin(), held.end(),
-                               [&](const core::Held& one) { return one.key == fill.first && one.text == fill.second; });
+                               [&](const core::Held& one) { return one.field == fill.first && one.text == fill.second; });
         });
         if (standing)
-            submission.restsOn.push_back(
-                core::keyOf(core::characterField(filled_->character, core::CharacterField::AvailableHP)));
+            submission.restsOn.push_back(core::idOf(filled_->character, core::Row::AvailableHP));
     }
     return submission;
 }
 
 core::Answer PageEdits::save()
 {
-    beforeSave_.emplace(view_.shown(), filled_);
+    beforeSave_.emplace(view_.showing(), filled_);
     const core::Answer answer = session_.submit(changes(), &view_);
     if (answer.written())
         filled_.reset();

@@ -19,21 +19,21 @@ class PageView final : public savestate::SessionView {
 public:
     PageView();
 
-    // A box's text and whether it was typed in, by key; a slot's or a piece of gear's item.
-    void holdText(const std::string& key, std::string text, bool typed);
-    void holdItem(const std::string& key, std::uint8_t id);
-    // What the session showed since the last call.
-    [[nodiscard]] std::vector<savestate::ShownValue> takeShown();
+    // A box's text and whether it was typed in; a slot's or a piece of gear's item.
+    void holdText(savestate::FieldId field, std::string text, bool typed);
+    void holdItem(savestate::FieldId field, std::uint8_t id);
+    // What the session showed since the last call, field by field (none where the file gave
+    // none), for the page's controls.
+    [[nodiscard]] std::vector<std::pair<savestate::FieldId, std::optional<int>>> takeShown();
 
     [[nodiscard]] std::vector<savestate::Held> held() const override { return held_; }
-    void display(const std::vector<savestate::ShownValue>& values) override;
+    void showValue(savestate::FieldId field, std::optional<int> value) override;
 
 private:
     friend class PageEdits;
-    [[nodiscard]] savestate::Held* at(const std::string& key);
 
-    std::vector<savestate::Held> held_;
-    std::vector<savestate::ShownValue> shown_;
+    std::vector<savestate::Held> held_; // every field, in the table's order
+    std::vector<std::pair<savestate::FieldId, std::optional<int>>> shown_;
 };
 
 class PageEdits {
@@ -45,9 +45,9 @@ public:
     [[nodiscard]] savestate::EditSession& session() { return session_; }
     [[nodiscard]] PageView& view() { return view_; }
 
-    // Max HP/FP of the character: the texts its boxes take, by key. The next Save rests on
-    // the maximum shown while every filled box still holds what it was filled with.
-    std::vector<std::pair<std::string, std::string>> fillMaxHpFp(savestate::Character character);
+    // Max HP/FP of the character: the texts its boxes take. The next Save rests on the
+    // maximum shown while every filled box still holds what it was filled with.
+    std::vector<std::pair<savestate::FieldId, std::string>> fillMaxHpFp(savestate::Character character);
     // What the controls hold, as the session takes a person's changes.
     [[nodiscard]] savestate::Submission changes() const;
     // The Save: the session's one write of the changes. What the view was shown before it is
@@ -60,7 +60,7 @@ public:
 private:
     struct Fill {
         savestate::Character character;
-        std::vector<std::pair<std::string, std::string>> texts;
+        std::vector<std::pair<savestate::FieldId, std::string>> texts;
     };
 
     savestate::EditSession session_;
