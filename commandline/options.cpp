@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "savestate/faults/failure.h"
+#include "savestate/game/fields.h"
 #include "savestate/game/names.h"
 #include "savestate/game/party.h"
 #include "scriptcommands.h"
@@ -25,8 +26,8 @@ QString fieldList()
     for (const savestate::CharacterInfo& character : savestate::party)
         characters << toolkit::fromCore(character.commandName);
     const QString first = characters.first() + QLatin1Char('.');
-    for (const auto& named : savestate::commandLineFields()) {
-        const QString name = toolkit::fromCore(named.name);
+    for (const savestate::Field& named : savestate::numberFields()) {
+        const QString name = toolkit::fromCore(named.key);
         if (!name.contains(QLatin1Char('.')))
             party << name;
         else if (name.startsWith(first))

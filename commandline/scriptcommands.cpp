@@ -51,8 +51,8 @@ std::string padded(const std::string& text, std::size_t width, bool right)
 std::vector<core::SaveField> shownFields()
 {
     std::vector<core::SaveField> fields;
-    for (const core::NamedField& named : core::commandLineFields())
-        fields.push_back(named.field);
+    for (const core::Field& number : core::numberFields())
+        fields.push_back(number.place);
     const auto inventoryFields = inv::allFields();
     fields.insert(fields.end(), inventoryFields.begin(), inventoryFields.end());
     return fields;
@@ -139,26 +139,7 @@ std::string asTable(const core::OpenState& state, const inv::Contents& contents)
 
 std::string itemName(std::uint8_t id) { return inv::itemName(id); }
 
-// An item by its name, case-blind, or an ID not in the table as "unknown-0x85".
-std::optional<std::uint8_t> itemId(std::string_view name)
-{
-    if (const inv::Item* item = inv::byName(name))
-        return item->id;
-    constexpr std::string_view prefix = "unknown-0x";
-    if (name.size() != prefix.size() + 2 || !inv::sameName(name.substr(0, prefix.size()), prefix))
-        return std::nullopt;
-    unsigned value = 0;
-    for (const char c : name.substr(prefix.size())) {
-        const auto lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const int digit = lower >= '0' && lower <= '9' ? lower - '0' : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-        if (digit < 0)
-            return std::nullopt;
-        value = value * 16 + static_cast<unsigned>(digit);
-    }
-    if (value == inv::none || inv::byId(static_cast<std::uint8_t>(value)))
-        return std::nullopt;
-    return static_cast<std::uint8_t>(value);
-}
+std::optional<std::uint8_t> itemId(std::string_view name) { return inv::itemNamed(name); }
 
 std::string stateNamed(std::string_view slot)
 {
@@ -202,7 +183,6 @@ Output set(const std::filesystem::path& path, const std::vector<std::pair<std::s
     core::Submission submission;
     std::vector<std::pair<std::string, std::string>> numbers;
     for (const auto& assignment : assignments) {
-        // Named, not bound: Clang before 16 does not let a lambda capture a structured binding.
         const std::string& name = assignment.first;
         const std::string& text = assignment.second;
         if (std::find(seen.begin(), seen.end(), name) != seen.end())

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <new>
 
 namespace velkarn::savestate {
@@ -311,43 +312,87 @@ bool OpenState::looksBusy() const
     return values && inventory::looksBusy(values.value());
 }
 
+// The write, in its steps. Each returns before anything is written when it refuses; only
+// the last two touch a file, and the backup comes after the new bytes are ready.
 Result<WriteOutcome> OpenState::written(const std::filesystem::path& path, const Edit& edit, const Shown& shown,
                                         bool backup, std::string_view chosen)
 {
     auto file = FieldFile::open(path, FieldFile::Mode::ReadWrite);
     if (!file)
         return file.failure();
-    auto bytes = readAll(file.value());
-    if (!bytes)
-        return bytes.failure();
-    OpenState state = of(path, std::move(bytes.value()), chosen);
-    if (state.refusal_)
-        return *state.refusal_;
-    // A write to a file of several states names the one it changes.
-    if (chosen.empty() && state.states_.size() > 1) {
-        Failure failure{.kind = Fault::StateNotNamed, .path = path.string()};
-        for (const formats::StateChoice& choice : state.states_)
-            failure.emulators.push_back(choice.name);
-        return failure;
-    }
+    auto opened = openedToWrite(file.value(), chosen);
+    if (!opened)
+        return opened.failure();
+    OpenState& state = opened.value();
     // The one length check of the command: every field the window shows must fit.
     if (auto fits = state.holdsAll(shown.fields()); !fits)
         return fits.failure();
+    auto planned = state.plan(edit, shown);
+    if (!planned)
+        return planned.failure();
+    const std::vector<FieldValue>& values = planned.value();
 
+    WriteOutcome outcome{.now = {}, .drifted = {}, .warning = {}};
+    auto drifted = state.driftFrom(shown, values, edit.restsOn);
+    if (!drifted)
+        return drifted.failure();
+    outcome.drifted = std::move(drifted.value());
+    if (outcome.stale() || values.empty()) {
+        outcome.now = std::move(state);
+        return outcome;
+    }
+
+    const auto backUp = [&]() -> Status {
+        if (!backup)
+            return success();
+        return makeBackup(MemorySource(*state.bytes_), path, file.value().identity().st_mode & 07777);
+    };
+    if (auto wrote = state.container_ ? state.replaceWhole(file.value(), values, backUp, outcome.warning)
+                                      : state.changeInPlace(file.value(), values, backUp, outcome.warning);
+        !wrote)
+        return wrote.failure();
+    outcome.now = std::move(state);
+    return outcome;
+}
+
+// Opens and names the state: read once from the file opened for the write, refused as open()
+// refuses it, and a file of several states must be told which one changes.
+Result<OpenState> OpenState::openedToWrite(const FieldFile& file, std::string_view chosen)
+{
+    auto bytes = readAll(file);
+    if (!bytes)
+        return bytes.failure();
+    OpenState state = of(file.path(), std::move(bytes.value()), chosen);
+    if (state.refusal_)
+        return *state.refusal_;
+    if (chosen.empty() && state.states_.size() > 1) {
+        Failure failure{.kind = Fault::StateNotNamed, .path = file.path().string()};
+        for (const formats::StateChoice& choice : state.states_)
+            failure.stateNames.push_back(choice.name);
+        return failure;
+    }
+    return state;
+}
+
+// Plans the values: every field the edit writes with the value it takes, a pocket's slots as
+// its rules lay them out, each piece of gear its wearer may wear. Nothing is read from the
+// window: a pocket and a piece of gear start from what the window showed there.
+Result<std::vector<FieldValue>> OpenState::plan(const Edit& edit, const Shown& shown) const
+{
     // What the window showed where it showed it; what the file holds where it did not.
     const auto seen = [&](const SaveField& field) -> Result<int> {
         if (!shown.asFound() && shown.at(field))
             return *shown.at(field);
-        return state.read(field);
+        return read(field);
     };
 
     std::vector<FieldValue> values;
     for (const FieldValue& value : edit.values) {
-        if (auto fits = state.holdsAll({&value.field, 1}); !fits)
+        if (auto fits = holdsAll({&value.field, 1}); !fits)
             return fits.failure();
         if (!value.field.takes(value.value))
-            return Failure{.kind = Fault::ValueDoesNotFit, .path = path.string(), .field = value.field,
-                           .position = state.layout_.place(value.field).position, .value = value.value};
+            return Failure{.kind = Fault::ValueDoesNotFit, .path = path_.string(), .field = value.field,
+                           .position = layout_.place(value.field).position, .value = value.value};
         values.push_back(value);
     }
     for (const inventory::Pocket pocket : inventory::pockets) {
@@ -379,77 +424,83 @@ Result<WriteOutcome> OpenState::written(const std::filesystem::path& path, const
         }
         values.push_back({field, piece.id});
     }
+    return values;
+}
 
-    // Only the fields written, and those the change rests on, must hold what the user saw.
-    WriteOutcome outcome{.now = {}, .drifted = {}, .warning = {}};
+// Checks what the user saw: only the fields written, and those the change rests on, must
+// still hold what the window showed. The fields that moved, each once.
+Result<std::vector<Drift>> OpenState::driftFrom(const Shown& shown, const std::vector<FieldValue>& values,
+                                                const std::vector<SaveField>& restsOn) const
+{
+    std::vector<Drift> drifted;
+    if (shown.asFound())
+        return drifted;
     std::vector<SaveField> watched;
     for (const FieldValue& value : values)
         watched.push_back(value.field);
-    watched.insert(watched.end(), edit.restsOn.begin(), edit.restsOn.end());
+    watched.insert(watched.end(), restsOn.begin(), restsOn.end());
     for (const SaveField& field : watched) {
-        if (shown.asFound() || !shown.lists(field))
+        if (!shown.lists(field))
             continue;
-        auto now = state.read(field);
+        auto now = read(field);
         if (!now)
             return now.failure();
         if (shown.at(field) != now.value() &&
-            std::none_of(outcome.drifted.begin(), outcome.drifted.end(), [&](const Drift& d) { return d.field == field; }))
-            outcome.drifted.push_back({field, now.value()});
+            std::none_of(drifted.begin(), drifted.end(), [&](const Drift& d) { return d.field == field; }))
+            drifted.push_back({field, now.value()});
     }
-    if (outcome.stale() || values.empty()) {
-        outcome.now = std::move(state);
-        return outcome;
-    }
+    return drifted;
+}
 
-    const auto backUp = [&]() -> Status {
-        if (!backup)
-            return success();
-        return makeBackup(MemorySource(*state.bytes_), path, file.value().identity().st_mode & 07777);
-    };
-    if (!state.container_) {
-        if (auto copied = backUp(); !copied)
-            return copied.failure();
-        if (auto written = settle(file.value().write(state.layout_, values), outcome.warning); !written)
-            return written.failure();
-        for (const FieldValue& value : values) {
-            const auto fieldBytes_ = fieldBytes(value.value);
-            std::copy_n(fieldBytes_.begin(), value.field.width,
-                        state.bytes_->begin() + state.layout_.place(value.field).offset());
-        }
-        outcome.now = std::move(state);
-        return outcome;
-    }
-
-    // Only the fields change in the decoded stream; every other byte stays as it was.
+// Puts the values into the bytes held, each over exactly its field's bytes.
+void OpenState::apply(Bytes& into, const std::vector<FieldValue>& values) const
+{
     for (const FieldValue& value : values) {
-        const auto fieldBytes_ = fieldBytes(value.value);
-        std::copy_n(fieldBytes_.begin(), value.field.width,
-                    state.decoded_.begin() + state.layout_.place(value.field).offset());
+        const auto bytes = fieldBytes(value.value);
+        std::copy_n(bytes.begin(), value.field.width, into.begin() + layout_.place(value.field).offset());
     }
-    auto encoded = state.container_->encode(state.decoded_, state.packing_);
-    if (!encoded)
-        return withPath(encoded.failure(), path);
+}
+
+// A bare state: backed up, then the few bytes written where they lie, and flushed.
+Status OpenState::changeInPlace(FieldFile& file, const std::vector<FieldValue>& values,
+                                const std::function<Status()>& backUp, std::optional<Failure>& warning)
+{
     if (auto copied = backUp(); !copied)
-        return copied.failure();
+        return copied;
+    if (auto wrote = settle(file.write(layout_, values), warning); !wrote)
+        return wrote;
+    apply(*bytes_, values);
+    return success();
+}
+
+// A compressed state: the new file encoded whole, backed up, then the file replaced.
+Status OpenState::replaceWhole(const FieldFile& file, const std::vector<FieldValue>& values,
+                               const std::function<Status()>& backUp, std::optional<Failure>& warning)
+{
+    // Only the fields change in the decoded stream; every other byte stays as it was.
+    apply(decoded_, values);
+    auto encoded = container_->encode(decoded_, packing_);
+    if (!encoded)
+        return withPath(encoded.failure(), path_);
+    if (auto copied = backUp(); !copied)
+        return copied;
     // The file to replace is a link's target, never the link. Should the link have moved
     // since the open, the target is not the file that was read, and the replacement says so.
     std::error_code error;
-    auto target = std::filesystem::canonical(path, error);
+    auto target = std::filesystem::canonical(path_, error);
     if (error)
-        target = path;
-    if (auto written = settle(replaceWhole(path, file.value().identity(), target, encoded.value()), outcome.warning);
-        !written)
-        return written.failure();
-    state.bytes_ = std::move(encoded.value());
+        target = path_;
+    if (auto wrote = settle(savestate::replaceWhole(path_, file.identity(), target, encoded.value()), warning); !wrote)
+        return wrote;
+    bytes_ = std::move(encoded.value());
     // The states as written: an archive stamps the state it changes with the write's time,
     // which moves it in the newest-first list a chooser shows.
-    if (!state.states_.empty()) {
-        OpenState written = of(path, *state.bytes_, chosen);
+    if (!states_.empty()) {
+        OpenState written = of(path_, *bytes_, chosen_);
         if (written.ok())
-            state = std::move(written);
+            *this = std::move(written);
     }
-    outcome.now = std::move(state);
-    return outcome;
+    return success();
 }
 
 } // namespace velkarn::savestate

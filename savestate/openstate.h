@@ -9,6 +9,7 @@
 #include "savestate/game/inventory.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,7 @@
 namespace velkarn::savestate {
 
 struct WriteOutcome;
+class FieldFile;
 
 // A save state as one command found it: the file's bytes as its one open read them, and
 // the game's memory decoded from them (a ZSNES state, a Snes9x, bsnes or RetroArch state,
@@ -91,6 +93,16 @@ private:
     [[nodiscard]] static OpenState decoded(const std::filesystem::path& path, Bytes bytes, std::string_view chosen);
     [[nodiscard]] static Result<WriteOutcome> written(const std::filesystem::path& path, const Edit& edit,
                                                       const Shown& shown, bool backup, std::string_view chosen);
+    // written()'s steps, in order.
+    [[nodiscard]] static Result<OpenState> openedToWrite(const FieldFile& file, std::string_view chosen);
+    [[nodiscard]] Result<std::vector<FieldValue>> plan(const Edit& edit, const Shown& shown) const;
+    [[nodiscard]] Result<std::vector<Drift>> driftFrom(const Shown& shown, const std::vector<FieldValue>& values,
+                                                       const std::vector<SaveField>& restsOn) const;
+    void apply(Bytes& into, const std::vector<FieldValue>& values) const;
+    [[nodiscard]] Status changeInPlace(FieldFile& file, const std::vector<FieldValue>& values,
+                                       const std::function<Status()>& backUp, std::optional<Failure>& warning);
+    [[nodiscard]] Status replaceWhole(const FieldFile& file, const std::vector<FieldValue>& values,
+                                      const std::function<Status()>& backUp, std::optional<Failure>& warning);
 
     // The decoded stream: the file's own bytes for a bare state.
     [[nodiscard]] std::span<const std::uint8_t> stream() const;

@@ -52,8 +52,8 @@ enum class Fault {
     NoSuchField,     // detail: the name given
     SetTwice,        // detail: the name given
     ShownOnly,       // field: a field that is shown, never written
-    NoSuchState,     // detail: the state named; emulators: the states the file holds (none: it holds one)
-    StateNotNamed,   // emulators: the states the file holds, of which a command must name one
+    NoSuchState,     // detail: the state named; stateNames: the states the file holds (none: it holds one)
+    StateNotNamed,   // stateNames: the states the file holds, of which a command must name one
     // Writing.
     WriteFailed,    // error, field (position); fields: those that may hold new values
     FlushFailed,    // error; fields as for WriteFailed
@@ -97,7 +97,8 @@ struct Failure {
     bool nothingWritten = false;
     std::string backupPath = {};
     std::string keptPath = {};
-    std::vector<std::string> emulators = {}; // NotAState: whose states Velkarn edits
+    std::vector<std::string> emulators = {};  // NotAState: whose states Velkarn edits
+    std::vector<std::string> stateNames = {}; // NoSuchState, StateNotNamed: the states the file holds
     // A sentence of the failure's own, for what only a format can word: marked for the catalog,
     // with {file} and the facts' names as its placeholders. NotANumber's facts, {thousand} and
     // {fraction}, show how the language the person typed in writes numbers.

@@ -309,13 +309,13 @@ std::string describe(const Failure& f, const Naming& naming)
         return fill(tr("There is no field {name}; velkarn --help lists them."), {{"name", "\"" + f.detail + "\""}});
     case Fault::SetTwice: return fill(tr("The field {name} is set twice."), {{"name", f.detail}});
     case Fault::NoSuchState:
-        if (f.emulators.empty())
+        if (f.stateNames.empty())
             return fill(tr("The file {file} holds one state, which has no name to choose it by."), {{"file", file}});
         return fill(tr("The file {file} holds no state named {name}; it holds: {states}."),
-                    {{"file", file}, {"name", inQuotes(f.detail)}, {"states", listed(f.emulators)}});
+                    {{"file", file}, {"name", inQuotes(f.detail)}, {"states", listed(f.stateNames)}});
     case Fault::StateNotNamed:
         return fill(tr("The file {file} holds several states; name the one to change with --slot: {states}."),
-                    {{"file", file}, {"states", listed(f.emulators)}});
+                    {{"file", file}, {"states", listed(f.stateNames)}});
     case Fault::ShownOnly:
         return fill(tr("{field} is shown, never written."), {{"field", f.field ? nameOf(*f.field, naming) : std::string()}});
     case Fault::NoBackup: return fill(tr("There is no backup copy {file} to put back."), {{"file", file}});

@@ -345,7 +345,7 @@ Result<Decoded> decode(const ByteSource& file, std::string_view chosen)
         if (named == decoded.states.end()) {
             Failure failure{.kind = Fault::NoSuchState, .detail = std::string(chosen)};
             for (const StateChoice& s : decoded.states)
-                failure.emulators.push_back(s.name);
+                failure.stateNames.push_back(s.name);
             return failure;
         }
         pick = static_cast<std::size_t>(named - decoded.states.begin());
@@ -391,7 +391,6 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
     // Decoding checked the entry whole; only its preview is needed again.
     const Bytes data = writeQuickState(stream, quickStatePreview(bst.value()));
     const std::uint32_t crc = engine::crc32(data);
-    // Named, not bound: Clang before 16 does not let a lambda capture a structured binding.
     const std::pair<std::uint32_t, std::uint32_t> now = dosNow();
     const std::uint32_t date = now.first;
     const std::uint32_t time = now.second;

@@ -281,7 +281,6 @@ std::string whereItGoes(const FileKind& kind, std::span<const System> systems)
         std::erase_if(takers, [](const auto& t) { return t.second.empty(); });
     std::string said;
     for (const auto& taker : takers) {
-        // Named, not bound: Clang before 16 does not let a lambda capture a structured binding.
         const std::string_view emulator = taker.first;
         const std::vector<const StatePlace*>& rows = taker.second;
         const std::string name = spokenName(emulator);

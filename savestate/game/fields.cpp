@@ -68,6 +68,13 @@ FieldId find(const auto& matches)
 
 std::span<const Field> fields() { return table(); }
 
+std::span<const Field> numberFields()
+{
+    const auto& all = table();
+    const auto end = std::find_if(all.begin(), all.end(), [](const Field& f) { return !f.number(); });
+    return {all.data(), static_cast<std::size_t>(end - all.begin())};
+}
+
 const Field& fieldOf(FieldId id) { return table().at(id.index()); }
 
 FieldId idOf(PartyField total)

@@ -31,8 +31,8 @@ private:
 struct Field {
     enum class Kind { Total, Row, Slot, Gear };
 
-    FieldId id;
-    Kind kind;
+    FieldId id = {};
+    Kind kind = Kind::Total;
     SaveField place;                        // where in the game's memory, its width and range
     std::string key;                        // "coins", "mario.max-hp", "items.1", "mario.weapon"
     bool writable = true;                   // experience is shown, never written
@@ -50,6 +50,9 @@ struct Field {
 // the totals), the pockets' slots, then what each character wears, in the Characters menu's
 // order. A field's id is its place here.
 [[nodiscard]] std::span<const Field> fields();
+// The numbers among them, the party's then each character's: the fields the command line
+// shows, by their keys, in the order it prints them.
+[[nodiscard]] std::span<const Field> numberFields();
 [[nodiscard]] const Field& fieldOf(FieldId id);
 
 [[nodiscard]] FieldId idOf(PartyField total);

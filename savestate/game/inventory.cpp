@@ -1,7 +1,9 @@
 #include "savestate/game/inventory.h"
+
 #include "savestate/words/words.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace velkarn::savestate::inventory {
 
@@ -151,12 +153,35 @@ std::string slotText(std::uint8_t id)
     return words::fill(words::tr("Unknown ({id})"), {{"id", std::string("0x") + digits[id >> 4] + digits[id & 0xF]}});
 }
 
+namespace {
+constexpr std::string_view unknownPrefix = "unknown-0x";
+} // namespace
+
 std::string itemName(std::uint8_t id)
 {
     if (const Item* item = byId(id))
         return std::string(item->name);
     constexpr char digits[] = "0123456789ABCDEF";
-    return std::string("unknown-0x") + digits[id >> 4] + digits[id & 0xF];
+    return std::string(unknownPrefix) + digits[id >> 4] + digits[id & 0xF];
+}
+
+std::optional<std::uint8_t> itemNamed(std::string_view name)
+{
+    if (const Item* item = byName(name))
+        return item->id;
+    if (name.size() != unknownPrefix.size() + 2 || !sameName(name.substr(0, unknownPrefix.size()), unknownPrefix))
+        return std::nullopt;
+    unsigned value = 0;
+    for (const char c : name.substr(unknownPrefix.size())) {
+        const auto lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const int digit = lower >= '0' && lower <= '9' ? lower - '0' : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    if (value == none || byId(static_cast<std::uint8_t>(value)))
+        return std::nullopt;
+    return static_cast<std::uint8_t>(value);
 }
 
 std::string pocketLabel(Pocket pocket)

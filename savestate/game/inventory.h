@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,6 +68,8 @@ struct Contents {
 // The item as a script names it, in every language: the table's name, or "unknown-0x85" for
 // an ID the table does not hold.
 [[nodiscard]] std::string itemName(std::uint8_t id);
+// And back, case-blind: no ID for an empty slot or for a known item's "unknown-0x.." name.
+[[nodiscard]] std::optional<std::uint8_t> itemNamed(std::string_view name);
 
 // The warnings every view of the inventory gives.
 [[nodiscard]] std::string busyWarning();

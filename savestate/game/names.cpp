@@ -1,7 +1,7 @@
 #include "savestate/game/names.h"
 
-#include "savestate/game/inventory.h"
 #include "savestate/game/fields.h"
+#include "savestate/game/inventory.h"
 #include "savestate/game/party.h"
 #include "savestate/words/words.h"
 
@@ -10,17 +10,6 @@
 namespace velkarn::savestate {
 
 namespace {
-
-// The numbers among the fields: the command line's names are their keys.
-std::vector<NamedField> makeCommandLineFields()
-{
-    std::vector<NamedField> named;
-    for (const Field& field : fields()) {
-        if (field.number())
-            named.push_back({field.key, field.place, field.writable});
-    }
-    return named;
-}
 
 // By Pocket and by Gear, in their order.
 constexpr std::array<const char*, 3> slotLabels{words::marked("Items slot {slot}"), words::marked("Special Items slot {slot}"),
@@ -56,18 +45,12 @@ std::string rowLabel(Character character, Row row)
     return words::fill(said(info.shortAvailable ? label.shortLabel : label.label), {{"name", std::string(info.name)}});
 }
 
-const std::vector<NamedField>& commandLineFields()
-{
-    static const std::vector<NamedField> fields = makeCommandLineFields();
-    return fields;
-}
-
 std::string nameOf(const SaveField& field, const Naming& naming)
 {
     if (naming.style == Naming::Style::CommandLine) {
-        for (const NamedField& named : commandLineFields()) {
-            if (named.field == field)
-                return named.name;
+        for (const Field& number : numberFields()) {
+            if (number.place == field)
+                return number.key;
         }
         return inventoryLabel(field).value_or(std::string());
     }

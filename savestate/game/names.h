@@ -24,13 +24,5 @@ struct Naming {
 // A character window's label for a row: "Mario Available HP".
 [[nodiscard]] std::string rowLabel(Character character, Row row);
 
-// Every field the command line shows, by its name, in the order it prints them: the
-// party's, then each character's in the Characters menu's order.
-struct NamedField {
-    std::string name;
-    SaveField field;
-    bool writable; // experience is shown, never written
-};
-[[nodiscard]] const std::vector<NamedField>& commandLineFields();
 
 } // namespace velkarn::savestate

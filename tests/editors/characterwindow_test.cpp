@@ -75,7 +75,6 @@ TEST_F(CharacterWindowTest, EachWindowShowsItsOwnBlockUnderItsOwnLabels)
         {"Text9", 7, 0, 1},  {"Text10", 9, 0, 1}, {"Text11", 8, 0, 1},
     };
     for (const auto& [name, level] : levels) {
-        // Clang before 16 does not let a lambda capture a structured binding.
         const auto* wanted = name;
         const auto* entry = std::find_if(characters.begin(), characters.end(),
                                          [&](const auto& e) { return QLatin1String(e.objectName) == wanted; });

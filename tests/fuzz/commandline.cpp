@@ -5,6 +5,7 @@
 #include "commandline/scriptcommands.h"
 #include "savestate/edit.h"
 #include "savestate/game/inventory.h"
+#include "savestate/game/fields.h"
 #include "savestate/game/names.h"
 #include "savestate/openstate.h"
 
@@ -44,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(items.ok() && now.contents().value().items == items.value(), "the pocket holds what was set");
 
     std::vector<SaveField> others;
-    for (const NamedField& named : commandLineFields())
-        others.push_back(named.field);
+    for (const Field& number : numberFields())
+        others.push_back(number.place);
     for (const SaveField& field : inventory::allFields())
         others.push_back(field);
     for (const SaveField& field : others) {

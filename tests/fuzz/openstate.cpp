@@ -2,6 +2,7 @@
 // for the content, with a sentence, or values for every field the state holds.
 #include "fuzz/fuzzsupport.h"
 #include "savestate/game/inventory.h"
+#include "savestate/game/fields.h"
 #include "savestate/game/names.h"
 #include "savestate/openstate.h"
 
@@ -17,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(!state.kind().empty(), "a state names its kind");
     std::vector<SaveField> fields;
-    for (const NamedField& named : commandLineFields())
-        fields.push_back(named.field);
+    for (const Field& number : numberFields())
+        fields.push_back(number.place);
     for (const SaveField& field : inventory::allFields())
         fields.push_back(field);
     const bool all = state.holdsAll(fields).ok();
