@@ -22,6 +22,8 @@ struct Located {
     Layout layout;
     std::string_view name;
     formats::FileKind kind;
+    const StreamFormat* format; // the stream's own, inside RetroArch's wrapping
+    Span within;
 };
 
 // The layout, and what the stream is: its family, and RetroArch's wrapping when there is one.
@@ -31,7 +33,7 @@ Result<Located> locateIn(const StreamFormat& format, const ByteSource& stream, S
         auto layout = format.locate(stream, within);
         if (!layout)
             return layout.failure();
-        return Located{layout.value(), format.name, {format.family.value_or(formats::Family::Zsnes)}};
+        return Located{layout.value(), format.name, {format.family.value_or(formats::Family::Zsnes)}, &format, within};
     }
     // RetroArch wraps a core's own state, which the formats that may stand there read.
     auto inner = format.wrapped(stream, within);
@@ -227,6 +229,8 @@ OpenState OpenState::decoded(const std::filesystem::path& path, Bytes bytes, std
         state.fileKind_ = std::move(located.value().kind);
         state.fileKind_.containers.insert(state.fileKind_.containers.begin(), container->container);
         state.layout_ = located.value().layout;
+        state.streamFormat_ = located.value().format;
+        state.streamSpan_ = located.value().within;
         state.container_ = container;
         state.packing_ = std::move(decoded.value().packing);
         state.decoded_ = std::move(decoded.value().stream);
@@ -247,6 +251,8 @@ OpenState OpenState::decoded(const std::filesystem::path& path, Bytes bytes, std
     state.kind_ = std::string(located.value().name);
     state.fileKind_ = std::move(located.value().kind);
     state.layout_ = located.value().layout;
+    state.streamFormat_ = located.value().format;
+    state.streamSpan_ = located.value().within;
     return state;
 }
 
@@ -303,6 +309,23 @@ Result<inventory::Contents> OpenState::contents() const
     if (!values)
         return values.failure();
     return inventory::fromValues(values.value());
+}
+
+std::optional<formats::Picture> OpenState::picture(std::string_view state) const
+{
+    if (refusal_ || !bytes_)
+        return std::nullopt;
+    const std::string_view name = state.empty() ? std::string_view(chosen_) : state;
+    try {
+        if (container_ && container_->picture)
+            return container_->picture(MemorySource(*bytes_), name);
+        // A picture in the stream is the decoded state's: another state of the file has none here.
+        if (name != chosen_ || !streamFormat_ || !streamFormat_->picture)
+            return std::nullopt;
+        return streamFormat_->picture(MemorySource(stream()), streamSpan_);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 bool OpenState::looksBusy() const

@@ -85,6 +85,10 @@ public:
     // Whether the state looks saved in a battle or with a menu open, when the game works on a
     // copy and may undo an inventory edit as play resumes. A hint for a warning, not proof.
     [[nodiscard]] bool looksBusy() const;
+    // The picture of the screen the emulator keeps with the named state (empty: the one read),
+    // decoded now from the bytes held; none where it keeps none or it does not decode. Asking
+    // never changes what the file is or how it opens.
+    [[nodiscard]] std::optional<formats::Picture> picture(std::string_view state = {}) const;
 
 private:
     // open(), of() and write() as they are, before running out of memory becomes a refusal.
@@ -114,6 +118,8 @@ private:
     formats::FileKind fileKind_;
     Layout layout_{};
     const formats::ContainerFormat* container_ = nullptr;
+    const formats::StreamFormat* streamFormat_ = nullptr; // the stream's own format, for its picture
+    Span streamSpan_{};
     formats::Packing packing_;
     Bytes decoded_; // a compressed state's stream
     std::vector<formats::StateChoice> states_;

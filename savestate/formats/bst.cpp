@@ -281,6 +281,20 @@ std::span<const std::uint8_t> quickStatePreview(std::span<const std::uint8_t> bs
     return bst.subspan(headerSize + static_cast<std::size_t>(littleEndian(bst.subspan(4, 4))));
 }
 
+std::optional<Picture> quickStatePicture(std::span<const std::uint8_t> bst)
+{
+    if (bst.size() < headerSize || !isQuickState(bst.first(4)))
+        return std::nullopt;
+    const std::uint64_t stateSize = littleEndian(bst.subspan(4, 4));
+    const std::uint64_t previewSize = littleEndian(bst.subspan(8, 4));
+    if (previewSize == 0 || headerSize + stateSize + previewSize != bst.size())
+        return std::nullopt;
+    auto pixels = decodeRuns(bst.subspan(headerSize + static_cast<std::size_t>(stateSize)), 2, previewLength);
+    if (!pixels || pixels.value().size() != previewLength)
+        return std::nullopt;
+    return fromWords(pixels.value(), 256, 240, Words::Rgb555);
+}
+
 Bytes writeQuickState(std::span<const std::uint8_t> state, std::span<const std::uint8_t> preview)
 {
     const Bytes packed = encodeRuns(state, 1);
@@ -322,8 +336,16 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
     return writeQuickState(stream, packing.kept);
 }
 
+std::optional<Picture> picture(const ByteSource& file, std::string_view)
+{
+    auto bytes = readWhole(file);
+    if (!bytes)
+        return std::nullopt;
+    return quickStatePicture(bytes.value());
+}
+
 } // namespace
 
-const ContainerFormat quickState{"bsnes (.bst)", recognises, decode, encode, Container::BsnesQuickState};
+const ContainerFormat quickState{"bsnes (.bst)", recognises, decode, encode, Container::BsnesQuickState, picture};
 
 } // namespace velkarn::savestate::formats

@@ -39,6 +39,9 @@ extern const std::size_t mostQuickState;
 [[nodiscard]] Status checkQuickState(std::span<const std::uint8_t> bst, std::string_view entry);
 // The preview of a .bst readQuickState() found sound, as the file holds it.
 [[nodiscard]] std::span<const std::uint8_t> quickStatePreview(std::span<const std::uint8_t> bst);
+// The picture of a .bst's preview: 256 x 240 words 0RRRRRGGGGGBBBBB (bit 15 ignored). None
+// where the sizes or the code are off or there is no preview.
+[[nodiscard]] std::optional<Picture> quickStatePicture(std::span<const std::uint8_t> bst);
 // A .bst of the state, encoded again, and the preview kept as it was.
 [[nodiscard]] Bytes writeQuickState(std::span<const std::uint8_t> state, std::span<const std::uint8_t> preview);
 

@@ -463,8 +463,28 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
     return out;
 }
 
+// The named state's preview: its entry alone unpacked, every other left as it lies.
+std::optional<Picture> picture(const ByteSource& file, std::string_view state)
+{
+    auto whole = readWhole(file);
+    if (!whole)
+        return std::nullopt;
+    auto archive = readArchive(whole.value());
+    if (!archive)
+        return std::nullopt;
+    for (const Entry& e : archive.value().entries) {
+        if (!isStateName(e.name) || choiceName(e.name) != state)
+            continue;
+        auto bst = contents(whole.value(), e);
+        if (!bst)
+            return std::nullopt;
+        return quickStatePicture(bst.value());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-const ContainerFormat bsnesArchive{"bsnes (.bsz)", recognises, decode, encode, Container::BsnesArchive};
+const ContainerFormat bsnesArchive{"bsnes (.bsz)", recognises, decode, encode, Container::BsnesArchive, picture};
 
 } // namespace velkarn::savestate::formats

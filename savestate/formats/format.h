@@ -3,6 +3,7 @@
 #include "savestate/files/bytesource.h"
 #include "savestate/files/layout.h"
 #include "savestate/faults/result.h"
+#include "savestate/formats/picture.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,13 +31,16 @@ struct FileKind {
 // of the stream given; locate() walks its structure and says where the game's memory lies
 // in the stream, or why it cannot (a failure without a path: the state adds it). A format
 // that wraps another emulator's state (RetroArch's) has wrapped() instead: where the state
-// it wraps lies, which the formats that may stand there then read.
+// it wraps lies, which the formats that may stand there then read. A format that keeps a
+// picture of the screen in the stream has picture(): asked only of a stream locate() took,
+// and none where the picture does not decode.
 struct StreamFormat {
     std::string_view name;
     bool (*recognises)(const ByteSource& stream, Span within);
     Result<Layout> (*locate)(const ByteSource& stream, Span within);
     std::optional<Family> family = std::nullopt; // none for a wrapper: the state it wraps says
     Result<Span> (*wrapped)(const ByteSource& stream, Span within) = nullptr;
+    std::optional<Picture> (*picture)(const ByteSource& stream, Span within) = nullptr;
 };
 
 // What decoding learned about how the file was packed, so it can be packed the same way.
@@ -72,13 +76,16 @@ struct Decoded {
 
 // A compressed wrapper around a stream. decode() stops at maxDecoded bytes; encode()
 // packs a stream as decode() found the original packed. A container of several states
-// decodes the one chosen (by its name; empty: the one it opens by default).
+// decodes the one chosen (by its name; empty: the one it opens by default). One that keeps a
+// picture of each state outside the stream has picture(): the named state's alone, decoded
+// from a file decode() took.
 struct ContainerFormat {
     std::string_view name;
     bool (*recognises)(const ByteSource& file);
     Result<Decoded> (*decode)(const ByteSource& file, std::string_view chosen);
     Result<Bytes> (*encode)(std::span<const std::uint8_t> stream, const Packing& packing);
     Container container;
+    std::optional<Picture> (*picture)(const ByteSource& file, std::string_view state) = nullptr;
 };
 
 // Whether the part of the stream given begins with magic.

@@ -144,8 +144,24 @@ Result<Layout> locate(const ByteSource& stream, Span within)
                       {{"sections", namesOf(found)}});
 }
 
+// The preview after the header, width x height x 3 bytes as the screen showed them.
+std::optional<Picture> picture(const ByteSource& stream, Span within)
+{
+    std::array<std::uint8_t, headerSize> header{};
+    if (within.length < headerSize || !stream.readAt(within.start, header))
+        return std::nullopt;
+    const auto width = static_cast<std::int64_t>(littleEndian(std::span(header).subspan(24, 4)));
+    const auto height = static_cast<std::int64_t>(littleEndian(std::span(header).subspan(28, 4)));
+    if (width <= 0 || height <= 0 || width > mostColumns || height > mostLines || width * height * 3 > within.length - headerSize)
+        return std::nullopt;
+    Bytes rgb(static_cast<std::size_t>(width * height * 3));
+    if (!stream.readAt(within.start + headerSize, rgb))
+        return std::nullopt;
+    return fromBytes(rgb, static_cast<int>(width), static_cast<int>(height));
+}
+
 } // namespace
 
-const StreamFormat mednafen{"Mednafen", recognises, locate, Family::Mednafen};
+const StreamFormat mednafen{"Mednafen", recognises, locate, Family::Mednafen, nullptr, picture};
 
 } // namespace velkarn::savestate::formats

@@ -172,8 +172,36 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
     return out;
 }
 
+// The screenshot in the header: its frame buffer's size, width, height and scale (x 100),
+// then the buffer, zlib-packed, of u16 LE words in the SNES's own order (0BBBBBGGGGGRRRRR).
+std::optional<Picture> picture(const ByteSource& file, std::string_view)
+{
+    auto whole = readWhole(file);
+    if (!whole)
+        return std::nullopt;
+    Reader read(whole.value());
+    if (!read.has(3 + 3 * 4 + 5 * 4))
+        return std::nullopt;
+    read.skip(3 + 3 * 4);
+    const std::uint32_t bufferSize = read.u32();
+    const std::uint32_t width = read.u32();
+    const std::uint32_t height = read.u32();
+    read.skip(4);
+    const std::uint32_t packed = read.u32();
+    if (width == 0 || height == 0 || width > mostColumns || height > mostLines || bufferSize != width * height * 2 ||
+        !read.has(packed))
+        return std::nullopt;
+    Bytes words;
+    std::size_t consumed = 0;
+    if (auto inflated = inflateInto(std::span(whole.value()).subspan(read.at(), packed), Wrapper::Zlib, bufferSize,
+                                    words, consumed);
+        !inflated || words.size() != bufferSize)
+        return std::nullopt;
+    return fromWords(words, static_cast<int>(width), static_cast<int>(height), Words::Bgr555);
+}
+
 } // namespace
 
-const ContainerFormat mesen2{"Mesen 2", recognises, decode, encode, Container::Mesen2};
+const ContainerFormat mesen2{"Mesen 2", recognises, decode, encode, Container::Mesen2, picture};
 
 } // namespace velkarn::savestate::formats

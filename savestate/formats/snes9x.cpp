@@ -87,8 +87,34 @@ Result<Layout> locate(const ByteSource& stream, Span within)
     return Layout{{ram->data.start, workRamSize}, {sra->data.start, std::min(sra->data.length, bwRamSize)}};
 }
 
+// Standalone Snes9x's screenshot block: u16 BE width and height, a byte that says interlaced,
+// then the rows, three 5-bit values a pixel; the block is as long as its largest picture.
+std::optional<Picture> picture(const ByteSource& stream, Span within)
+{
+    auto blocks = blocksOf(stream, within);
+    if (!blocks)
+        return std::nullopt;
+    for (const Block& block : blocks.value()) {
+        if (block.name != "SHO")
+            continue;
+        std::array<std::uint8_t, 5> header{};
+        if (block.data.length < 5 || !stream.readAt(block.data.start, header))
+            return std::nullopt;
+        const int width = header[0] << 8 | header[1];
+        const int height = header[2] << 8 | header[3];
+        if (width <= 0 || height <= 0 || width > mostColumns || height > mostLines ||
+            block.data.length - 5 < std::int64_t{width} * height * 3)
+            return std::nullopt;
+        Bytes rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+        if (!stream.readAt(block.data.start + 5, rgb))
+            return std::nullopt;
+        return fromFiveBits(rgb, width, height);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-const StreamFormat snes9x{"Snes9x", recognises, locate, Family::Snes9x};
+const StreamFormat snes9x{"Snes9x", recognises, locate, Family::Snes9x, nullptr, picture};
 
 } // namespace velkarn::savestate::formats

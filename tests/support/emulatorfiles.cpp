@@ -13,6 +13,11 @@ std::filesystem::path emulatorFixture(const std::string& name)
     return std::filesystem::path(VELKARN_FIXTURES) / "emulators" / name;
 }
 
+std::filesystem::path pictureFixture(const std::string& name)
+{
+    return std::filesystem::path(VELKARN_FIXTURES) / "pictures" / name;
+}
+
 namespace {
 
 namespace formats = savestate::formats;

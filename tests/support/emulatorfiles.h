@@ -11,6 +11,8 @@ namespace velkarn::testing {
 
 // The states real emulators wrote, kept in tests/fixtures/emulators.
 [[nodiscard]] std::filesystem::path emulatorFixture(const std::string& name);
+// The states of the cartridge whose screen shows a known picture, in tests/fixtures/pictures.
+[[nodiscard]] std::filesystem::path pictureFixture(const std::string& name);
 
 // Decoders written apart from the program's, so a fault in its own cannot hide itself.
 // Each throws std::runtime_error on anything a well-formed file would not have.
