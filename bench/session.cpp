@@ -32,10 +32,12 @@ class SilentMessages final : public velkarn::toolkit::MessageBoxes {
 public:
     void show(QWidget*, const QString&) override {}
     bool ask(QWidget*, const QString&) override { return yes; }
-    std::optional<int> choose(QWidget*, const QString&, const QString&, const QStringList&, int) override
+    std::optional<int> choose(QWidget*, const QString&, const QString&, const QList<velkarn::toolkit::Choice>&,
+                              int) override
     {
         return std::nullopt;
     }
+    void showPicture(QWidget*, const QString&, const QString&, const QImage&) override {}
     bool yes = false;
 };
 

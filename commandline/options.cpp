@@ -8,7 +8,12 @@
 #include "toolkit/paths.h"
 #include "toolkit/words.h"
 
+#include "toolkit/pictures.h"
+
+#include <QBuffer>
+#include <QByteArray>
 #include <QCommandLineOption>
+#include <QFile>
 #include <QCommandLineParser>
 #include <QFileInfo>
 
@@ -56,6 +61,41 @@ int finish(const script::Output& output)
     return output.code;
 }
 
+// The file manager's thumbnailer: reads FILE alone and writes OUTPUT alone, all at once from
+// memory, so a refusal writes nothing and nothing else is touched (GNOME runs it in a sandbox
+// that holds only those two).
+int writeThumbnail(const QString& file, const QString& output, int longest, const std::string& slot)
+{
+    const script::Thumbnail found = script::thumbnail(toolkit::localPath(file), slot);
+    if (!found.picture)
+        return finish(found.refusal);
+    const QImage image = toolkit::fittedInto(
+        toolkit::imageOf(found.picture->width, found.picture->height, found.picture->rgb), longest);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const auto refused = [&](int error, const std::string& detail) {
+        return finish({savestate::exitcode::writeFailed, {},
+                       savestate::describe(savestate::Failure{.kind = savestate::Fault::PictureNotWritten,
+                                                              .path = output.toStdString(),
+                                                              .error = error,
+                                                              .detail = detail}) +
+                           "\n"});
+    };
+    if (image.isNull() || !image.save(&buffer, "PNG"))
+        return refused(0, toolkit::tr("the picture could not be made a PNG").toStdString());
+    QFile out(output);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return refused(0, out.errorString().toStdString());
+    if (out.write(png) != png.size() || !out.flush()) {
+        const std::string reason = out.errorString().toStdString();
+        out.close();
+        out.remove();
+        return refused(0, reason);
+    }
+    return savestate::exitcode::done;
+}
+
 } // namespace
 
 Start readCommandLine(const QStringList& arguments)
@@ -80,7 +120,16 @@ Start readCommandLine(const QStringList& arguments)
                                   toolkit::tr("With --show or --set, of a file of several states (bsnes's Game.bsz): "
                                                  "the state, 1 to 9, undo, redo or a managed state's name."),
                                   QStringLiteral("NAME"));
-    parser.addOptions({show, json, set, backup, slot});
+    const QCommandLineOption thumbnail(QStringLiteral("thumbnail"),
+                                       toolkit::tr("Write the picture of the screen kept with the state FILE "
+                                                   "--show shows to OUTPUT as a PNG, and exit (a file manager's "
+                                                   "thumbnailer)."),
+                                       QStringLiteral("OUTPUT"));
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  toolkit::tr("With --thumbnail: the picture's longer side at most N pixels, "
+                                              "128, 256, 512 or 1024 (256 when not given); never enlarged."),
+                                  QStringLiteral("N"));
+    parser.addOptions({show, json, set, backup, slot, thumbnail, size});
     parser.addPositionalArgument(QStringLiteral("file"), toolkit::tr("The save state to open."),
                                  QStringLiteral("[FILE]"));
     parser.process(arguments);
@@ -93,18 +142,37 @@ Start readCommandLine(const QStringList& arguments)
 
     const bool showing = parser.isSet(show);
     const bool setting = parser.isSet(set);
+    const bool picturing = parser.isSet(thumbnail);
     if (showing && setting)
         return {usageError(toolkit::tr("--show and --set cannot go together.")), {}};
+    if (picturing && (showing || setting))
+        return {usageError(toolkit::tr("--thumbnail goes alone, without --show or --set.")), {}};
+    if (parser.isSet(size) && !picturing)
+        return {usageError(toolkit::tr("--size goes with --thumbnail.")), {}};
     if (parser.isSet(json) && !showing)
         return {usageError(toolkit::tr("--json goes with --show.")), {}};
     if (parser.isSet(backup) && !setting)
         return {usageError(toolkit::tr("--backup goes with --set.")), {}};
-    if (parser.isSet(slot) && !showing && !setting)
+    if (parser.isSet(slot) && !showing && !setting && !picturing)
         return {usageError(toolkit::tr("--slot goes with --show or --set.")), {}};
     const std::string slotName = parser.value(slot).toStdString();
-    if ((showing || setting) && file.isEmpty())
-        return {usageError(toolkit::tr("--%1 needs a FILE.").arg(showing ? QStringLiteral("show") : QStringLiteral("set"))),
+    if ((showing || setting || picturing) && file.isEmpty())
+        return {usageError(toolkit::tr("--%1 needs a FILE.")
+                               .arg(showing   ? QStringLiteral("show")
+                                    : setting ? QStringLiteral("set")
+                                              : QStringLiteral("thumbnail"))),
                 {}};
+    if (picturing) {
+        int longest = 256;
+        if (parser.isSet(size)) {
+            const QString given = parser.value(size);
+            if (given != QLatin1String("128") && given != QLatin1String("256") && given != QLatin1String("512") &&
+                given != QLatin1String("1024"))
+                return {usageError(toolkit::tr("--size takes 128, 256, 512 or 1024, not '%1'.").arg(given)), {}};
+            longest = given.toInt();
+        }
+        return {writeThumbnail(QFileInfo(files.first()).filePath(), parser.value(thumbnail), longest, slotName), {}};
+    }
     if (showing)
         return {finish(script::show(toolkit::localPath(file), parser.isSet(json), slotName)), {}};
     if (setting) {

@@ -174,6 +174,19 @@ Output show(const std::filesystem::path& path, bool json, std::string_view slot)
             {}};
 }
 
+Thumbnail thumbnail(const std::filesystem::path& path, std::string_view slot)
+{
+    // The file itself, never a bundle's folder or a file beside it: a thumbnailer may read
+    // nothing else.
+    const core::OpenState state = core::OpenState::open(path, slot.empty() ? std::string() : stateNamed(slot));
+    if (state.refusal())
+        return {failed(*state.refusal()), std::nullopt};
+    auto picture = state.picture();
+    if (!picture)
+        return {failed(core::Failure{.kind = core::Fault::NoPicture, .path = path.string()}), std::nullopt};
+    return {{core::exitcode::done, {}, {}}, std::move(picture)};
+}
+
 Output set(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& assignments,
            bool backup, std::string_view slot)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "savestate/formats/picture.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -30,6 +32,13 @@ struct Output {
 // Every field, as a table a person reads or as JSON; of a file of several states, the one
 // slot names (empty: the newest), named on the first line.
 [[nodiscard]] Output show(const std::filesystem::path& path, bool json, std::string_view slot = {});
+
+// The picture of the state show() shows, or why there is none: read from that file alone.
+struct Thumbnail {
+    Output refusal; // its code says done when there is a picture
+    std::optional<savestate::formats::Picture> picture;
+};
+[[nodiscard]] Thumbnail thumbnail(const std::filesystem::path& path, std::string_view slot = {});
 
 // Writes the fields named, with every rule of the windows: values parsed as in a box,
 // only those fields written, a ".bak" first when asked. A file of several states needs the

@@ -18,6 +18,7 @@
 #include "toolkit/font.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/paths.h"
+#include "toolkit/pictures.h"
 #include "toolkit/persistentcanvas.h"
 #include "toolkit/returnwatch.h"
 #include "toolkit/twips.h"
@@ -227,6 +228,9 @@ void MainWindow::buildMenus()
     chooseAction_ = fileMenu->addAction(toolkit::tr("Choose &State..."), this, [this] { chooseState(); });
     chooseAction_->setObjectName(QStringLiteral("menufilechoosestate"));
     chooseAction_->setEnabled(false);
+    pictureAction_ = fileMenu->addAction(toolkit::tr("Show &Picture..."), this, [this] { showPicture(); });
+    pictureAction_->setObjectName(QStringLiteral("menufilepicture"));
+    pictureAction_->setEnabled(false);
     restoreAction_ = fileMenu->addAction(toolkit::tr("&Restore Backup"), this, [this] { restoreBackup(); });
     restoreAction_->setObjectName(QStringLiteral("menufilerestore"));
     // Whether a backup is there is looked up as the menu opens: Velkarn is not the only
@@ -258,6 +262,7 @@ void MainWindow::updateRestoreAction()
 {
     restoreAction_->setEnabled(hasBackup(currentPath()));
     chooseAction_->setEnabled(session_->state().states().size() > 1);
+    pictureAction_->setEnabled(!statePicture().isNull());
 }
 
 QString MainWindow::currentFileText() const
@@ -280,12 +285,13 @@ void MainWindow::chooseState()
     if (!takesCommands() || session_->state().states().size() < 2)
         return;
     const auto states = savestate::formats::newestFirst(session_->state().states());
-    QStringList items;
+    QList<toolkit::Choice> items;
     int current = 0;
     for (const auto& state : states) {
         if (state.name == session_->chosen())
             current = static_cast<int>(items.size());
-        items << QStringLiteral("%1 (%2)").arg(toolkit::fromCore(state.name), toolkit::fromCore(state.time));
+        items.append({QStringLiteral("%1 (%2)").arg(toolkit::fromCore(state.name), toolkit::fromCore(state.time)),
+                      statePicture(state.name)});
     }
     const auto picked = messages_.choose(this, toolkit::tr("Choose State"),
                                          toolkit::tr("The state in %1 to show and edit:")
@@ -300,6 +306,31 @@ void MainWindow::chooseState()
     updateRestoreAction();
     if (fault && savestate::refusedByContent(fault->kind))
         messages_.show(this, toolkit::fromCore(savestate::describe(*fault)));
+}
+
+QImage MainWindow::statePicture(const std::string& name) const
+{
+    const savestate::OpenState& state = session_->state();
+    if (!state.ok())
+        return {};
+    if (const auto stored = state.picture(name))
+        return toolkit::imageOf(stored->width, stored->height, stored->rgb);
+    // RetroArch's PNG and OpenEmu's ScreenShot stand for the one state of their file.
+    if (!state.states().empty())
+        return {};
+    const std::filesystem::path beside = savestate::formats::pictureBeside(state.path(), state.fileKind());
+    return beside.empty() ? QImage() : toolkit::pictureFile(toolkit::fromCore(beside.string()));
+}
+
+void MainWindow::showPicture()
+{
+    if (!takesCommands())
+        return;
+    const QImage picture = statePicture();
+    if (picture.isNull())
+        return;
+    messages_.showPicture(this, currentFileText(), toolkit::tr("The screen saved with %1").arg(currentFileText()),
+                          picture);
 }
 
 void MainWindow::restoreBackup()

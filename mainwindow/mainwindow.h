@@ -88,6 +88,11 @@ private:
     void updateRestoreAction();
     // File > Choose State...: another state of a file that holds several, newest first.
     void chooseState();
+    // The picture of the screen its emulator keeps with the state named in the file open
+    // (empty: the one shown): stored in the state, or (for a file of one state) beside it.
+    [[nodiscard]] QImage statePicture(const std::string& name = {}) const;
+    // File > Show Picture...: the open state's picture.
+    void showPicture();
     // The file and the state chosen in it: "Game.bsz — Slot 1".
     [[nodiscard]] QString currentFileText() const;
     // The path box names the file and the state chosen in it, and so does File > Choose State.
@@ -115,6 +120,7 @@ private:
     QAction* backupAction_ = nullptr;
     QAction* restoreAction_ = nullptr;
     QAction* chooseAction_ = nullptr;
+    QAction* pictureAction_ = nullptr;
     QString commandLineFile_;
     QString settingsFolder_;
     // Shared with the windows opened on it, which may outlive this window's members as its

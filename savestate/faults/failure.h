@@ -39,6 +39,7 @@ enum class Fault {
     DamagedOrTooNew, // says
     TooLarge,       // size
     OutOfMemory,    // the system would not give the memory a command needed
+    NoPicture,      // a state whose emulator kept no picture of the screen with it, or none that decodes
     // What the user typed.
     BoxEmpty,
     NotANumber,     // detail: the text
@@ -62,6 +63,7 @@ enum class Fault {
     ChangedOnDisk,
     EncodeFailed,   // says
     FolderNotFlushed, // error: the file took its new name, which may not survive a crash
+    PictureNotWritten, // path: the picture's file; error, or detail for a reason of the image writer's
     // Restoring a backup.
     NoBackup,          // path: the ".bak" that is not there
     ChangedSinceShown, // the file's bytes are no longer those the window last showed

@@ -140,7 +140,8 @@ Category categoryOf(Fault kind)
     case Fault::RegionTooShort:
     case Fault::DamagedOrTooNew:
     case Fault::TooLarge:
-    case Fault::OutOfMemory: return Category::Content;
+    case Fault::OutOfMemory:
+    case Fault::NoPicture: return Category::Content;
     case Fault::BoxEmpty:
     case Fault::NotANumber:
     case Fault::OutOfRange:
@@ -161,7 +162,8 @@ Category categoryOf(Fault kind)
     case Fault::ReplaceFailed:
     case Fault::ChangedOnDisk:
     case Fault::EncodeFailed:
-    case Fault::FolderNotFlushed: return Category::Write;
+    case Fault::FolderNotFlushed:
+    case Fault::PictureNotWritten: return Category::Write;
     case Fault::NoBackup:
     case Fault::ChangedSinceShown:
     case Fault::RestoreFailed:
@@ -272,6 +274,11 @@ std::string describe(const Failure& f, const Naming& naming)
         if (f.field && !nameOf(*f.field, naming).empty())
             return fill(tr("{value} does not fit {field}."), {{"value", f.value}, {"field", nameOf(*f.field, naming)}});
         return fill(tr("{value} does not fit the field at position {position}."), {{"value", f.value}, {"position", f.position}});
+    case Fault::NoPicture:
+        return fill(tr("The file {file} holds no picture of the screen: its emulator keeps none with the state."),
+                    {{"file", file}});
+    case Fault::PictureNotWritten:
+        return fill(tr("The picture {file} could not be written: {reason}."), {{"file", file}, {"reason", reason()}});
     case Fault::WriteFailed: {
         const std::string name = f.field ? nameOf(*f.field, naming) : std::string();
         const std::string sentence =

@@ -15,6 +15,7 @@ foreach(file
         share/icons/hicolor/128x128/apps/${id}.png
         share/mime/packages/${id}.xml
         share/metainfo/${id}.metainfo.xml
+        share/thumbnailers/${id}.thumbnailer
         share/doc/velkarn/copyright
         share/velkarn/translations/velkarn_de.qm
         share/velkarn/translations/velkarn_es.qm
@@ -97,6 +98,9 @@ execute_process(COMMAND printf "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" OUTPUT
 execute_process(COMMAND printf "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" OUTPUT_FILE ${PREFIX}/probe/Game.0123abcd.mc0)
 execute_process(COMMAND printf "MDFNRINP\x00\x00\x00\x00" OUTPUT_FILE ${PREFIX}/probe/supafaust-slot.state)
 execute_process(COMMAND printf "\x00\x00\x00\x00\x00\x00\x00\x00" OUTPUT_FILE ${PREFIX}/probe/Game.sfc.st0)
+execute_process(COMMAND printf "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" OUTPUT_FILE ${PREFIX}/probe/Game.003)
+execute_process(COMMAND printf "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" OUTPUT_FILE ${PREFIX}/probe/Game.frz)
+execute_process(COMMAND printf "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" OUTPUT_FILE ${PREFIX}/probe/archive.gz)
 file(WRITE ${PREFIX}/probe/zsnes-slot.000 "ZSNES Save State File V143")
 file(WRITE ${PREFIX}/probe/zsnes-slot "ZSNES Save State File V143")
 execute_process(COMMAND printf "#!s9xsnp:0012\nNAM:000008:" OUTPUT_FILE ${PREFIX}/probe/snes9x-slot.state)
@@ -114,7 +118,9 @@ foreach(pair "slot.zst=application/x-zsnes-savestate" "slot.zs3=application/x-zs
         "Quick-Slot-1.bst=application/x-bsnes-savestate" "Game.bsz=application/x-bsnes-state-archive"
         "Game.bs1=application/x-ares-savestate" "ares-slot.state=application/x-ares-savestate"
         "Game.01.s96=application/x-snes9x-savestate" "Game.0123abcd.mc0=application/x-mednafen-savestate"
-        "supafaust-slot.state=application/x-supafaust-savestate" "Game.sfc.st0=application/x-minui-savestate")
+        "supafaust-slot.state=application/x-supafaust-savestate" "Game.sfc.st0=application/x-minui-savestate"
+        "Game.003=application/x-snes9x-compressed-savestate" "Game.frz=application/x-snes9x-compressed-savestate"
+        "archive.gz=application/gzip")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 type)

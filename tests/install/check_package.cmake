@@ -31,7 +31,7 @@ endforeach()
 execute_process(COMMAND dpkg-deb -c ${deb} OUTPUT_VARIABLE contents)
 set(id org.velkarn.Velkarn)
 foreach(file ./usr/bin/velkarn ./usr/share/applications/${id}.desktop ./usr/share/metainfo/${id}.metainfo.xml
-        ./usr/share/mime/packages/${id}.xml ./usr/share/doc/velkarn/copyright
+        ./usr/share/mime/packages/${id}.xml ./usr/share/thumbnailers/${id}.thumbnailer ./usr/share/doc/velkarn/copyright
         ./usr/share/icons/hicolor/scalable/apps/${id}.svg ./usr/share/icons/hicolor/128x128/apps/${id}.png
         ./usr/share/velkarn/translations/velkarn_de.qm ./usr/share/velkarn/translations/velkarn_pt_BR.qm)
     string(FIND "${contents}" " ${file}\n" at)

@@ -3,6 +3,8 @@
 # root keeps its record in the configuration folder, never in /usr/bin.
 set -euo pipefail
 velkarn --version | grep -qx "velkarn 1.0.0"
+# The installed thumbnailer's Exec line, as a file manager runs it.
+python3 tests/app/thumbnailer.py /usr/share/thumbnailers/org.velkarn.Velkarn.thumbnailer "$(command -v velkarn)" tests/fixtures
 home=$(mktemp -d)
 trap 'kill "${app:-}" "${wm:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$home"' EXIT
 

@@ -15,8 +15,9 @@ ALLOWED = {
     # The entry also sets the core's catalog (savestate/words) for the person's language.
     "app": {"mainwindow", "commandline", "toolkit", "savestate/words"},
     "mainwindow": {"editors", "presentation", "toolkit", "savestate"},
-    # The command line: the core, and the toolkit's path helpers and words.
-    "commandline": {"savestate", "toolkit/paths.h", "toolkit/words.h"},
+    # The command line: the core, and the toolkit's path helpers, words and images (for the
+    # thumbnailer's PNG): nothing of its widgets.
+    "commandline": {"savestate", "toolkit/paths.h", "toolkit/words.h", "toolkit/pictures.h"},
     "editors": {"presentation", "toolkit", "savestate"},
     "presentation": {"toolkit"},
     "toolkit": set(),

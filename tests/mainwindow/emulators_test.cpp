@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,16 @@ class EmulatorWindows : public ::testing::Test {
 protected:
     void TearDown() override { closeAllWindows(); }
 
-    std::unique_ptr<MainWindow> loaded(const char* fixture)
+    std::unique_ptr<MainWindow> loaded(const char* fixture) { return loadedAs(emulatorFixture(fixture), fixture); }
+    std::unique_ptr<MainWindow> loadedAs(const fs::path& source, const char* name)
     {
-        const fs::path path = folder.path() / fixture;
-        fs::copy_file(emulatorFixture(fixture), path, fs::copy_options::overwrite_existing);
+        const fs::path path = folder.path() / name;
+        fs::copy_file(source, path, fs::copy_options::overwrite_existing);
         fs::permissions(path, fs::perms(0644));
+        return opened(path);
+    }
+    std::unique_ptr<MainWindow> opened(const fs::path& path)
+    {
         prompt.answer = QString::fromStdString(path.string());
         auto form = std::make_unique<MainWindow>(messages, prompt, QString::fromStdString(folder.path().string()));
         form->setCloseStepDelay(0);
@@ -247,6 +253,82 @@ TEST_F(EmulatorWindows, EachCommandOpensTheStateOnceAndClosingAWindowNone)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(opens.count, 2) << "closing Mario's window";
     EXPECT_TRUE(form->isVisible());
+}
+
+QColor colourAt(const QImage& image, double x, double y)
+{
+    return image.pixelColor(static_cast<int>(x * (image.width() - 1)), static_cast<int>(y * (image.height() - 1)));
+}
+
+// The state's own picture, from File > Show Picture...: stored in the state (Snes9x) or beside
+// it (RetroArch's PNG); none where the emulator kept none, or its file is broken.
+TEST_F(EmulatorWindows, ShowPictureShowsTheScreenSavedWithTheState)
+{
+    auto form = loadedAs(pictureFixture("snes9x_sa1_picture.000"), "Game.000");
+    QAction* show = form->findChild<QAction*>("menufilepicture");
+    ASSERT_NE(show, nullptr);
+    ASSERT_TRUE(show->isEnabled());
+    show->trigger();
+    const QString path = QString::fromStdString((folder.path() / "Game.000").string());
+    EXPECT_EQ(messages.pictureShown.first, path + "|The screen saved with " + path);
+    const QImage& picture = messages.pictureShown.second;
+    EXPECT_EQ(picture.size(), QSize(256, 224));
+    EXPECT_EQ(colourAt(picture, 0.05, 0.5), QColor(0, 255, 0));
+    EXPECT_EQ(colourAt(picture, 0.95, 0.05), QColor(255, 0, 0));
+    EXPECT_EQ(colourAt(picture, 0.95, 0.95), QColor(0, 0, 255));
+    form.reset();
+    closeAllWindows();
+
+    // RetroArch's picture beside its state, named after it.
+    const fs::path retroArch = folder.path() / "Game.state";
+    fs::copy_file(pictureFixture("retroarch_snes9x_sa1_picture.state"), retroArch);
+    fs::copy_file(pictureFixture("retroarch_snes9x_sa1_picture.state.png"), folder.path() / "Game.state.png");
+    messages.pictureShown = {};
+    form = opened(retroArch);
+    show = form->findChild<QAction*>("menufilepicture");
+    ASSERT_TRUE(show->isEnabled());
+    show->trigger();
+    EXPECT_EQ(messages.pictureShown.second.size(), QSize(256, 224));
+    EXPECT_EQ(colourAt(messages.pictureShown.second, 0.95, 0.05), QColor(255, 0, 0));
+    form.reset();
+    closeAllWindows();
+
+    // As RetroArch leaves it when its video driver gives no picture: 33 bytes, no whole PNG.
+    const Bytes png = readAll(folder.path() / "Game.state.png");
+    writeAll(folder.path() / "Game.state.png", Bytes(png.begin(), png.begin() + 33));
+    messages.pictureShown = {};
+    form = opened(retroArch);
+    show = form->findChild<QAction*>("menufilepicture");
+    EXPECT_FALSE(show->isEnabled());
+    show->trigger();
+    EXPECT_TRUE(messages.pictureShown.second.isNull());
+    form.reset();
+    closeAllWindows();
+
+    form = loaded("snes9x_sa1_noshot.000");
+    EXPECT_FALSE(form->findChild<QAction*>("menufilepicture")->isEnabled());
+}
+
+// Choose State shows each state's own picture beside its name and time.
+TEST_F(EmulatorWindows, ChooseStateShowsEachStatesPicture)
+{
+    const auto coloured = zipEntries(readAll(pictureFixture("bsnes115_sa1_picture.bsz")));
+    const auto dark = zipEntries(readAll(emulatorFixture("bsnes115_sa1.bsz")));
+    ASSERT_EQ(coloured.size(), 1u);
+    const fs::path path = folder.path() / "Game.bsz";
+    writeAll(path, zipOf({{"Quick/Slot 1.bst", coloured[0].data, 0x6000, 0x5B8D},
+                          {"Quick/Slot 2.bst", dark[0].data, 0x6100, 0x5B8D}},
+                         false, false));
+    auto form = opened(path);
+    messages.choice.reset();
+    trigger(form.get(), "menufilechoosestate");
+    ASSERT_EQ(messages.chosen.size(), 1);
+    EXPECT_TRUE(messages.chosen[0].contains("|Slot 2 (2025-12-13 12:08);Slot 1 (2025-12-13 12:00)|0"))
+        << messages.chosen[0].toStdString();
+    ASSERT_EQ(messages.pictures.size(), 2u);
+    EXPECT_EQ(colourAt(messages.pictures[0], 0.95, 0.5), QColor(0, 0, 0));
+    EXPECT_EQ(colourAt(messages.pictures[1], 0.95, 0.3), QColor(255, 0, 0));
+    EXPECT_EQ(colourAt(messages.pictures[1], 0.05, 0.5), QColor(0, 255, 0));
 }
 
 } // namespace

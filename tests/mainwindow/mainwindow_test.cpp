@@ -460,8 +460,8 @@ TEST_F(Form1Test, MenusCarryTheirAccessKeysInOrder)
     items.clear();
     for (QAction* item : form->findChild<QMenu*>("menufile")->actions())
         items << item->text();
-    EXPECT_EQ(items, QStringList({"&About", "&Backup", "", "Open &Recent", "Choose &State...", "&Restore Backup", "",
-                                  "E&xit"}));
+    EXPECT_EQ(items, QStringList({"&About", "&Backup", "", "Open &Recent", "Choose &State...", "Show &Picture...",
+                                  "&Restore Backup", "", "E&xit"}));
     EXPECT_TRUE(form->findChild<QAction*>("menufilebackup")->isCheckable());
 }
 

@@ -20,16 +20,28 @@ public:
         questions.append(text);
         return answer;
     }
-    std::optional<int> choose(QWidget*, const QString& title, const QString& label, const QStringList& items,
+    std::optional<int> choose(QWidget*, const QString& title, const QString& label, const QList<toolkit::Choice>& items,
                               int current) override
     {
-        chosen.append(title + "|" + label + "|" + items.join(";") + "|" + QString::number(current));
+        QStringList texts;
+        pictures.clear();
+        for (const toolkit::Choice& item : items) {
+            texts << item.text;
+            pictures.push_back(item.picture);
+        }
+        chosen.append(title + "|" + label + "|" + texts.join(";") + "|" + QString::number(current));
         return choice;
+    }
+    void showPicture(QWidget*, const QString& title, const QString& description, const QImage& picture) override
+    {
+        pictureShown = {title + "|" + description, picture};
     }
     QStringList texts;
     QStringList questions;
+    std::pair<QString, QImage> pictureShown; // the last picture's title, description and image
     bool answer = false;
     QStringList chosen;
+    std::vector<QImage> pictures; // beside each entry of the last list
     std::optional<int> choice;
 };
 

@@ -2,6 +2,7 @@
 #include "toolkit/language.h"
 #include "toolkit/messageboxes.h"
 #include "toolkit/openfiledialog.h"
+#include "toolkit/pictures.h"
 #include "toolkit/returnwatch.h"
 #include "toolkit/twips.h"
 
@@ -10,8 +11,12 @@
 #include <QClipboard>
 #include <QTest>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListView>
+#include <QListWidget>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -19,6 +24,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -219,6 +226,106 @@ TEST(MessageBoxes, ShowTheTextUnderTheProgramTitleWithOk)
     EXPECT_EQ(text, "Cheated!");
     EXPECT_EQ(buttons, 1);
     EXPECT_EQ(copied, "Cheated!");
+}
+
+// Each entry's picture beside its words, a plain one of the same size where there is none; the
+// keyboard moves and picks as in any list, and a screen reader hears each entry's words.
+TEST(MessageBoxes, ChooseListsEachEntryWithItsPictureAndTheKeysPick)
+{
+    QImage red(256, 224, QImage::Format_RGB888);
+    red.fill(Qt::red);
+    QStringList names;
+    QList<QSize> iconSizes;
+    QColor middle;
+    QString caption;
+    int row = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* list = modal ? modal->findChild<QListWidget*>("chooseList") : nullptr;
+        if (!list) {
+            if (modal)
+                modal->close();
+            return;
+        }
+        caption = modal->windowTitle() + "|" + list->accessibleName();
+        row = list->currentRow();
+        for (int i = 0; i < list->count(); ++i) {
+            names << list->item(i)->data(Qt::AccessibleTextRole).toString();
+            const QPixmap icon = list->item(i)->icon().pixmap(toolkit::choicePictureSize);
+            iconSizes << icon.size();
+            if (i == 0)
+                middle = icon.toImage().pixelColor(icon.width() / 2, icon.height() / 2);
+        }
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    toolkit::QtMessageBoxes boxes;
+    const auto picked = boxes.choose(nullptr, "Choose State", "The state in Game.bsz to show and edit:",
+                                     {{"Slot 2 (2026-12-13 12:05)", red}, {"Slot 1 (2026-12-13 12:04)", {}}}, 0);
+    EXPECT_EQ(caption, "Choose State|The state in Game.bsz to show and edit:");
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(names, QStringList({"Slot 2 (2026-12-13 12:05)", "Slot 1 (2026-12-13 12:04)"}));
+    EXPECT_EQ(iconSizes, QList<QSize>({QSize(128, 120), QSize(128, 120)}));
+    EXPECT_EQ(middle, QColor(Qt::red));
+    EXPECT_EQ(picked, std::optional<int>(1));
+}
+
+TEST(MessageBoxes, APictureIsShownTwiceItsSizeAndNamed)
+{
+    QImage picture(256, 224, QImage::Format_RGB888);
+    picture.fill(Qt::blue);
+    QSize shown;
+    QString named;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* label = modal ? modal->findChild<QLabel*>("picture") : nullptr;
+        if (label) {
+            shown = label->pixmap().size();
+            named = modal->windowTitle() + "|" + label->accessibleName();
+        }
+        if (modal)
+            modal->close();
+    });
+    toolkit::QtMessageBoxes boxes;
+    boxes.showPicture(nullptr, "Game.000", "The screen saved with Game.000", picture);
+    EXPECT_EQ(shown, QSize(512, 448));
+    EXPECT_EQ(named, "Game.000|The screen saved with Game.000");
+}
+
+// A picture file beside a state is read only when whole and of a screen's size.
+TEST(Pictures, APictureFileIsReadOnlyWholeAndNotTooLarge)
+{
+    QTemporaryDir folder;
+    QImage small(256, 224, QImage::Format_RGB888);
+    small.fill(Qt::green);
+    ASSERT_TRUE(small.save(folder.filePath("small.png")));
+    QImage large(1025, 8, QImage::Format_RGB888);
+    large.fill(Qt::green);
+    ASSERT_TRUE(large.save(folder.filePath("large.png")));
+    QFile whole(folder.filePath("small.png"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile cut(folder.filePath("cut.png"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(33));
+    cut.close();
+    QFile empty(folder.filePath("empty.png"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    const QImage read = toolkit::pictureFile(folder.filePath("small.png"));
+    EXPECT_EQ(read.size(), QSize(256, 224));
+    EXPECT_EQ(read.pixelColor(10, 10), QColor(Qt::green));
+    for (const char* name : {"large.png", "cut.png", "empty.png", "missing.png"})
+        EXPECT_TRUE(toolkit::pictureFile(folder.filePath(name)).isNull()) << name;
+
+    const std::array<std::uint8_t, 6> rgb{255, 0, 0, 0, 0, 255};
+    const QImage two = toolkit::imageOf(2, 1, rgb);
+    EXPECT_EQ(two.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(two.pixelColor(1, 0), QColor(0, 0, 255));
+    EXPECT_TRUE(toolkit::imageOf(3, 1, rgb).isNull());
+    EXPECT_EQ(toolkit::fittedInto(read, 128).size(), QSize(128, 112));
+    EXPECT_EQ(toolkit::fittedInto(read, 1024).size(), QSize(256, 224));
 }
 
 } // namespace
