@@ -31,6 +31,7 @@ from typical_edit import BATTLE_HINT, COINS, FROG_COINS, ITEMS, MARIO, Failure, 
 
 SKIPPED = 77
 FIXTURES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "emulators"))
+PICTURES = os.path.normpath(os.path.join(FIXTURES, "..", "pictures"))
 
 
 # Unpacking, independent of the program: each returns the stream the program edits.
@@ -286,6 +287,86 @@ def choose_state(page, work):
     options = page.driver.execute_script("return [...document.getElementById('state').options].map(o => o.text)")
     check(options == [f"Slot 1 ({time})", "Slot 2 (2026-12-13 12:05)"], f"the states after the Save: {options}")
     check(page.driver.execute_script("return document.getElementById('state').value") == "Slot 1", "Slot 1 stays chosen")
+
+
+# The colour at points of the state's picture as the page drew it, and how it is shown.
+CANVAS = """
+const figure = document.getElementById('picture');
+const canvas = document.getElementById('screen');
+if (figure.hidden) return null;
+const context = canvas.getContext('2d');
+const at = (x, y) => [...context.getImageData(x, y, 1, 1).data.slice(0, 3)];
+return { width: canvas.width, height: canvas.height, label: canvas.getAttribute('aria-label'),
+         shown: canvas.getBoundingClientRect().width, page: document.documentElement.clientWidth,
+         points: arguments[0].map(([x, y]) => at(x, y)) };
+"""
+GREEN, RED, BLUE, BLACK = [0, 255, 0], [255, 0, 0], [0, 0, 255], [0, 0, 0]
+
+
+def pictures(page, work):
+    """The state's own picture above its values, from the core's RGB or from RetroArch's PNG
+    handed over with the state; the chosen state's, changing with the chooser; none where the
+    emulator kept none or its file is broken; as wide as a phone allows."""
+    import zipfile
+    picture = lambda points: page.driver.execute_script(CANVAS, points)
+    cases = [
+        ("snes9x_sa1_picture.000", "Game.000", "Game.000", (256, 224),
+         [((10, 100), GREEN), ((200, 50), RED), ((200, 180), BLUE)]),
+        ("bsnes115_sa1_picture.bsz", "Picture.bsz", "Picture.bsz, Slot 1", (256, 240),
+         [((200, 3), BLACK), ((10, 100), GREEN), ((200, 50), RED), ((200, 200), BLUE), ((200, 236), BLACK)]),
+    ]
+    for fixture, name, named, size, points in cases:
+        path = os.path.join(work, name)
+        shutil.copyfile(os.path.join(PICTURES, fixture), path)
+        page.open(path)
+        wait_for(f"{name}'s picture", lambda: picture([]) is not None and picture([])["label"].endswith(named))
+        seen = picture([p for p, _ in points])
+        check((seen["width"], seen["height"]) == size, f"{name}: a picture of {seen['width']} x {seen['height']}")
+        check(seen["label"] == f"The screen saved with {named}", f"{name}: the picture is named {seen['label']!r}")
+        for (point, colour), got in zip(points, seen["points"]):
+            check(got == colour, f"{name}: {got} at {point}, not {colour}")
+
+    # Without a picture, no box.
+    page.open(os.path.join(FIXTURES, "snes9x_sa1_noshot.000"))
+    wait_for("a state without a picture", lambda: page.text("#status").startswith("snes9x_sa1_noshot.000"))
+    check(picture([]) is None, "a state without a picture shows an empty box")
+
+    # RetroArch's PNG beside its state, handed over with it; cut short, none.
+    state = os.path.join(work, "Game.state")
+    shutil.copyfile(os.path.join(PICTURES, "retroarch_snes9x_sa1_picture.state"), state)
+    png = os.path.join(work, "Game.state.png")
+    shutil.copyfile(os.path.join(PICTURES, "retroarch_snes9x_sa1_picture.state.png"), png)
+    page.open(f"{state}\n{png}")
+    wait_for("RetroArch's picture", lambda: picture([]) is not None)
+    seen = picture([(10, 100), (200, 50), (200, 180)])
+    check(seen["points"] == [GREEN, RED, BLUE], f"RetroArch's picture: {seen['points']}")
+    check(page.text("#status").startswith("Game.state:"), f"the state opened, not its picture: {page.text('#status')}")
+    with open(png, "r+b") as f:
+        f.truncate(33)
+    page.open(f"{state}\n{png}")
+    wait_for("RetroArch's state again", lambda: page.text("#status").startswith("Game.state:") and picture([]) is None)
+
+    # Two states of an archive, each with its own picture: the chooser changes it.
+    with zipfile.ZipFile(os.path.join(PICTURES, "bsnes115_sa1_picture.bsz")) as coloured, \
+            zipfile.ZipFile(os.path.join(FIXTURES, "bsnes115_sa1.bsz")) as dark:
+        archive = os.path.join(work, "Both.bsz")
+        with zipfile.ZipFile(archive, "w", zipfile.ZIP_STORED) as both:
+            both.writestr(zipfile.ZipInfo("Quick/Slot 1.bst", (2025, 12, 13, 12, 0, 0)), coloured.read("Quick/Slot 1.bst"))
+            both.writestr(zipfile.ZipInfo("Quick/Slot 2.bst", (2025, 12, 13, 12, 8, 0)), dark.read(dark.namelist()[0]))
+    page.open(archive)
+    wait_for("the newest state's picture", lambda: (picture([]) or {}).get("label", "").endswith("Both.bsz, Slot 2"))
+    check(picture([(200, 50)])["points"] == [BLACK], "Slot 2's picture is its own, black")
+    page.choose("State", "Slot 1 (2025-12-13 12:00)")
+    wait_for("Slot 1's picture", lambda: (picture([]) or {}).get("label", "").endswith("Both.bsz, Slot 1"))
+    check(picture([(200, 50)])["points"] == [RED], "Slot 1's picture is its own, red above")
+
+    # On a phone it takes the page's width and no more; on a desktop twice its size.
+    check(picture([])["shown"] == 512, f"on a desktop the picture is {picture([])['shown']} px wide")
+    page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+    seen = picture([])
+    page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    check(seen["shown"] <= seen["page"] and seen["shown"] > 256, f"at 360 px the picture is {seen['shown']} px of {seen['page']}")
 
 
 def one_file(driver, folder, work):
@@ -1087,6 +1168,7 @@ def main():
         edit_each_kind(page, work)
         opens_every_kind(page)
         choose_state(page, work)
+        pictures(page, work)
         phone(page)
         folders_by_platform(page, work)
         refusals(page, work)

@@ -6,6 +6,7 @@ import { buildForm } from './form.js';
 import { openFile, showState, say, statusOf } from './open.js';
 import { save } from './save.js';
 import { reasonOf } from './inplace.js';
+import { pairOf, showPicture } from './picture.js';
 import { languages, preferred, remember, t, tn, useLanguage, language } from './i18n.js';
 
 const $ = (id) => document.getElementById(id);
@@ -97,13 +98,20 @@ function busy(now) {
   for (const id of ['save', 'pick', 'file', 'state', 'language']) $(id).disabled = now;
 }
 
-async function open(file, handle) {
-  current = await openFile(core, layout, form, file, handle);
+async function open(file, handle, beside = null, fromFolder = false) {
+  current = await openFile(core, layout, form, file, handle, beside, fromFolder);
+  await showPicture(core, current);
 }
 
-// OpenEmu keeps a state as a folder (NAME.oesavestate) holding the emulator's file, State:
-// such a folder stands for its State.
-async function openFromHandle(handle) {
+// Several files handed over at once: a state and the picture beside it, or else the first.
+function sayOneAtATime(files, opened) {
+  if (files.length > (opened.beside ? 2 : 1))
+    say(tn('Velkarn opens one state at a time: it opened "{name}", the first of the {n} handed to it.', 'Velkarn opens one state at a time: it opened "{name}", the first of the {n} handed to it.', files.length, { name: opened.state.name }), true);
+}
+
+// OpenEmu keeps a state as a folder (NAME.oesavestate) holding the emulator's file, State,
+// and its picture, ScreenShot: such a folder stands for its State.
+async function openFromHandle(handle, beside = null) {
   if (handle.kind === 'directory') {
     let state;
     try {
@@ -112,15 +120,16 @@ async function openFromHandle(handle) {
       say(core.folderRefused(handle.name));
       return;
     }
-    return openFromHandle(state);
+    const shot = await handle.getFileHandle('ScreenShot').then((h) => h.getFile(), () => null);
+    return open(await state.getFile(), state, shot, true);
   }
-  return open(await handle.getFile(), handle);
+  return open(await handle.getFile(), handle, beside);
 }
 
 // The same for a browser that hands over a dropped folder only as an entry (Firefox, Safari).
-function stateOfEntry(entry) {
+function fileOfEntry(entry, name) {
   return new Promise((resolve) => {
-    entry.getFile('State', {}, (state) => state.file(resolve, () => resolve(null)), () => resolve(null));
+    entry.getFile(name, {}, (found) => found.file(resolve, () => resolve(null)), () => resolve(null));
   });
 }
 
@@ -141,21 +150,26 @@ chooser.addEventListener('change', () => command(() => {
   if (current) {
     $('status').textContent = statusOf(current);
     $('busyNote').textContent = layout.busyWarning;
+    if (!$('picture').hidden)
+      $('screen').setAttribute('aria-label', t('The screen saved with {state}', { state: current.chosen ? `${current.name}, ${current.chosen}` : current.name }));
   }
   say('');
 }));
 if (canWriteFiles) {
   $('pick').hidden = false;
   $('pick').addEventListener('click', () => command(async () => {
-    let handle;
+    let handles;
     try {
-      [handle] = await window.showOpenFilePicker({ id: 'velkarn-states' });
+      handles = await window.showOpenFilePicker({ id: 'velkarn-states', multiple: true });
     } catch (error) {
       if (error.name === 'AbortError') return;
       say(t('The browser would not open that file ({reason}). Choose it with the State file box instead: Save then downloads the edited state.', { reason: reasonOf(error) }));
       return;
     }
-    await openFromHandle(handle);
+    const files = await Promise.all(handles.map((h) => h.getFile()));
+    const pair = pairOf(files);
+    await openFromHandle(handles[files.indexOf(pair.state)], pair.beside);
+    if (current) sayOneAtATime(files, pair);
   }));
 }
 // A state handed to the page installed as an app (opened from the file manager): as one
@@ -169,8 +183,13 @@ if ('launchQueue' in window) {
   }));
 }
 $('file').addEventListener('change', () => {
-  const [file] = $('file').files;
-  if (file) command(() => open(file, null));
+  const files = [...$('file').files];
+  if (!files.length) return;
+  const pair = pairOf(files);
+  command(async () => {
+    await open(pair.state, null, pair.beside);
+    if (current) sayOneAtATime(files, pair);
+  });
 });
 document.addEventListener('dragover', (event) => {
   event.preventDefault();
@@ -180,31 +199,36 @@ document.addEventListener('dragleave', () => document.body.classList.remove('dro
 document.addEventListener('drop', (event) => {
   event.preventDefault();
   document.body.classList.remove('dropping');
-  const [item] = event.dataTransfer.items;
-  if (!item || item.kind !== 'file') return;
+  const items = [...event.dataTransfer.items].filter((item) => item.kind === 'file');
+  if (!items.length) return;
   // All are taken now: the drop's data is gone once this handler returns.
+  const files = items.map((item) => item.getAsFile());
+  const pair = pairOf(files.filter(Boolean));
+  const item = items[Math.max(files.indexOf(pair.state), 0)];
   const file = item.getAsFile();
   const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
   const handle = item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : Promise.resolve(null);
   command(async () => {
     const given = await handle;
     if (given && (given.kind === 'directory' || given.createWritable)) {
-      await openFromHandle(given);
+      await openFromHandle(given, pair.beside);
     } else if (entry && entry.isDirectory) {
-      const state = await stateOfEntry(entry);
-      if (state) await open(state, null);
+      const state = await fileOfEntry(entry, 'State');
+      if (state) await open(state, null, await fileOfEntry(entry, 'ScreenShot'), true);
       else say(core.folderRefused(entry.name));
     } else if (file) {
-      await open(file, null);
+      await open(file, null, pair.beside);
     }
+    if (current && !(entry && entry.isDirectory)) sayOneAtATime(files, pair);
   });
 });
 // Another state of a file of several: shown from the bytes the page holds; the focus stays.
 $('state').addEventListener('change', () => {
   const chosen = $('state').value;
-  command(() => {
+  command(async () => {
     if (!current) return;
     current = showState(core, layout, form, current, chosen) ?? current;
+    await showPicture(core, current);
     $('state').focus();
   });
 });

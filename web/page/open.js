@@ -33,12 +33,13 @@ export function statusOf(current) {
 // when a file is opened.
 export function showState(core, layout, form, current, chosen) {
   const answer = core.openState(current.name, current.bytes, chosen);
-  return shown(answer, layout, form, current.bytes, current.handle, current.detached);
+  const now = shown(answer, layout, form, current.bytes, current.handle, current.detached);
+  return now && { ...now, beside: current.beside, fromFolder: current.fromFolder };
 }
 
-// Opens the file and shows it; the open file (its name, bytes, handle and kind), or null
-// when the core refused it.
-export async function openFile(core, layout, form, file, handle) {
+// Opens the file and shows it; the open file (its name, bytes, handle and kind, and the
+// picture file handed over beside it), or null when the core refused it.
+export async function openFile(core, layout, form, file, handle, beside = null, fromFolder = false) {
   performance.mark('velkarn-open-start');
   let bytes;
   try {
@@ -49,7 +50,7 @@ export async function openFile(core, layout, form, file, handle) {
   const answer = core.openState(file.name, bytes, '');
   const opened = shown(answer, layout, form, bytes, handle);
   performance.measure('velkarn-open', 'velkarn-open-start');
-  return opened;
+  return opened && { ...opened, beside, fromFolder };
 }
 
 function shown(answer, layout, form, bytes, handle, detached = false) {

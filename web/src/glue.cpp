@@ -299,6 +299,37 @@ void saveFailed(const std::string& givenName, const val& bytes)
     ::unlink(name.c_str());
 }
 
+// The picture of the screen kept with the named state of the open file (empty: the one shown),
+// as {width, height, rgb}: three bytes a pixel, rows top to bottom; null where there is none.
+val picture(const std::string& state)
+{
+    auto& open = page();
+    if (!open)
+        return val::null();
+    const auto found = open->session().state().picture(state);
+    if (!found)
+        return val::null();
+    val result = val::object();
+    result.set("width", found->width);
+    result.set("height", found->height);
+    // A copy of the page's own: the core's memory may move before the page draws it.
+    result.set("rgb", bytesOf(found->rgb).call<val>("slice"));
+    return result;
+}
+
+// The name of the picture file its emulator writes beside the open state, which the page
+// reads where the player handed it over too: RetroArch's Game.state.png, OpenEmu's ScreenShot
+// beside State in the folder opened; empty where there is none.
+std::string pictureBeside(bool fromFolder)
+{
+    auto& open = page();
+    if (!open || !open->session().state().ok() || !open->session().state().states().empty())
+        return {};
+    const core::OpenState& state = open->session().state();
+    const std::filesystem::path place = fromFolder ? std::filesystem::path("state.oesavestate") / "State" : state.path();
+    return core::formats::pictureBeside(place, state.fileKind()).filename().string();
+}
+
 // Where the emulators that write such a file as the one open load a downloaded state from, on
 // the systems named ("windows", "macos", "linux", "android", "ios"; none: every one).
 std::string whereItGoes(const val& systems)
@@ -415,6 +446,8 @@ EMSCRIPTEN_BINDINGS(velkarn)
     emscripten::function("saveFailed", &saveFailed);
     emscripten::function("backupName", &backupName);
     emscripten::function("whereItGoes", &whereItGoes);
+    emscripten::function("picture", &picture);
+    emscripten::function("pictureBeside", &pictureBeside);
     emscripten::function("backupRefused", &backupRefused);
     emscripten::function("writeRefused", &writeRefused);
     emscripten::function("readRefused", &readRefused);
