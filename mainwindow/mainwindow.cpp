@@ -329,8 +329,11 @@ void MainWindow::showPicture()
     const QImage picture = statePicture();
     if (picture.isNull())
         return;
-    messages_.showPicture(this, currentFileText(), toolkit::tr("The screen saved with %1").arg(currentFileText()),
-                          picture);
+    // The title names the file as its folder lists it; what a screen reader hears, the whole path.
+    const QString chosen = toolkit::fromCore(session_->chosen());
+    const QString name = QFileInfo(currentPath()).fileName();
+    messages_.showPicture(this, chosen.isEmpty() ? name : name + QStringLiteral(" \u2014 ") + chosen,
+                          toolkit::tr("The screen saved with %1").arg(currentFileText()), picture);
 }
 
 void MainWindow::restoreBackup()

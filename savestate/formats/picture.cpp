@@ -17,13 +17,20 @@ constexpr std::uint8_t widened(unsigned five)
     return static_cast<std::uint8_t>(five << 3 | five >> 2);
 }
 
+// The SNES draws 256 columns, or 512 in its hi-res modes: a picture of any other width is
+// not of its screen.
+bool screenSized(int width, int height)
+{
+    return (width == 256 || width == mostColumns) && height > 0 && height <= mostLines;
+}
+
 // The shown geometry from the stored one: a 512-column picture (hi-res) and an interlaced
 // one (over 240 lines) halved, each shown pixel the mean of the stored ones it stands for.
 std::optional<Picture> shown(int width, int height, const std::function<Pixel(int x, int y)>& at)
 {
-    if (width <= 0 || height <= 0 || width > mostColumns || height > mostLines)
+    if (!screenSized(width, height))
         return std::nullopt;
-    const int across = width >= mostColumns ? 2 : 1;
+    const int across = width == mostColumns ? 2 : 1;
     const int down = height > 240 ? 2 : 1;
     Picture picture{width / across, height / down, {}};
     picture.rgb.reserve(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3);
@@ -46,8 +53,7 @@ std::optional<Picture> shown(int width, int height, const std::function<Pixel(in
 
 bool holds(std::span<const std::uint8_t> bytes, int width, int height, int perPixel)
 {
-    return width > 0 && height > 0 && width <= mostColumns && height <= mostLines &&
-           bytes.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(perPixel);
+    return screenSized(width, height) && bytes.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(perPixel);
 }
 
 } // namespace

@@ -27,7 +27,8 @@ inline constexpr int mostColumns = 512;
 inline constexpr int mostLines = 480;
 
 // The pixels as the emulators store them, each widened to 8 bits as the screen shows it
-// (v << 3 | v >> 2, so 31 is 255). None where the sizes are off or the bytes too few.
+// (v << 3 | v >> 2, so 31 is 255). None where the bytes are too few or the sizes not a
+// screen's: 256 or 512 columns, at most 480 lines.
 enum class Words { Rgb555, Bgr555 }; // u16 LE; red in bits 10-14, or in bits 0-4 (the SNES's own)
 [[nodiscard]] std::optional<Picture> fromWords(std::span<const std::uint8_t> words, int width, int height, Words order);
 // Three 5-bit values a pixel, R, G, B (Snes9x).

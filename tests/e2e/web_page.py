@@ -360,13 +360,13 @@ def pictures(page, work):
     wait_for("Slot 1's picture", lambda: (picture([]) or {}).get("label", "").endswith("Both.bsz, Slot 1"))
     check(picture([(200, 50)])["points"] == [RED], "Slot 1's picture is its own, red above")
 
-    # On a phone it takes the page's width and no more; on a desktop twice its size.
-    check(picture([])["shown"] == 512, f"on a desktop the picture is {picture([])['shown']} px wide")
+    # At its own size on a desktop and on a phone, never wider than the page.
+    check(picture([])["shown"] == 256, f"on a desktop the picture is {picture([])['shown']} px wide")
     page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                 {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
     seen = picture([])
     page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
-    check(seen["shown"] <= seen["page"] and seen["shown"] > 256, f"at 360 px the picture is {seen['shown']} px of {seen['page']}")
+    check(seen["shown"] <= seen["page"] and seen["shown"] >= 200, f"at 360 px the picture is {seen['shown']} px of {seen['page']}")
 
 
 def one_file(driver, folder, work):

@@ -270,7 +270,7 @@ TEST_F(EmulatorWindows, ShowPictureShowsTheScreenSavedWithTheState)
     ASSERT_TRUE(show->isEnabled());
     show->trigger();
     const QString path = QString::fromStdString((folder.path() / "Game.000").string());
-    EXPECT_EQ(messages.pictureShown.first, path + "|The screen saved with " + path);
+    EXPECT_EQ(messages.pictureShown.first, "Game.000|The screen saved with " + path);
     const QImage& picture = messages.pictureShown.second;
     EXPECT_EQ(picture.size(), QSize(256, 224));
     EXPECT_EQ(colourAt(picture, 0.05, 0.5), QColor(0, 255, 0));

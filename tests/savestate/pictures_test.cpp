@@ -143,6 +143,7 @@ TEST(Pictures, WideAndInterlacedScreensAreShownAt256Columns)
     EXPECT_EQ(plain->height, 224);
     EXPECT_EQ(at(*plain, 0, 0), red);
     EXPECT_FALSE(formats::fromWords(std::span(words).first(100), 256, 224, formats::Words::Rgb555));
+    EXPECT_FALSE(formats::fromWords(words, 320, 224, formats::Words::Rgb555)); // no SNES screen is 320 wide
 }
 
 TEST(Pictures, APictureBesideTheStateIsRetroArchsOrOpenEmus)
