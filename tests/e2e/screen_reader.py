@@ -112,6 +112,63 @@ def scenario(exe, state, env, pyatspi):
             app_process.kill()
 
 
+def chooser(exe, archive, env, pyatspi):
+    """Choose State with each state's picture: every entry is heard by its name and time, the
+    picture beside it adds nothing to hear, and the list is named by its question."""
+    app_process = subprocess.Popen([exe, archive], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        def window(title):
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                if app is None or app.name != "velkarn" or app.get_process_id() != app_process.pid:
+                    continue
+                for j in range(app.childCount):
+                    found = app.getChildAtIndex(j)
+                    if found is not None and found.name == title:
+                        return found
+            return None
+
+        main = wait_for("the main window on the accessibility bus", lambda: window("Velkarn by Zorvin"))
+        item = next((n for n in tree(main) if n.getRoleName() == "menu item" and n.name.replace("&", "").startswith("Choose State")), None)
+        check(item is not None, "no Choose State menu item")
+        # As a person opens it, from the keyboard: the menu item's action would answer only
+        # once its modal dialog closed.
+        def keys(*names):
+            found = subprocess.run(["xdotool", "search", "--name", "^Velkarn by Zorvin$"], env=env,
+                                   capture_output=True, text=True).stdout.split()
+            if not found:
+                return None
+            subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], env=env, capture_output=True)
+            for name in names:
+                subprocess.run(["xdotool", "key", "--clearmodifiers", name], env=env, capture_output=True)
+            return window("Choose State") or (time.sleep(0.2) or window("Choose State"))
+        dialog = wait_for("the Choose State dialog", lambda: window("Choose State") or keys("alt+f", "s"))
+        entries = wait_for("its entries", lambda: [n for n in tree(dialog) if n.getRoleName() == "list item"] or None)
+        names = [entry.name for entry in entries]
+        check(names == ["Slot 2 (2025-12-13 12:08)", "Slot 1 (2025-12-13 12:00)"], "the entries are heard as %r" % names)
+        lists = [n for n in tree(dialog) if n.getRoleName() == "list"]
+        check(len(lists) == 1 and lists[0].name == "The state in Game.bsz to show and edit:",
+              "the list is named %r" % [n.name for n in lists])
+    finally:
+        app_process.terminate()
+        try:
+            app_process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            app_process.kill()
+
+
+def two_state_archive(path):
+    """A bsnes archive of the picture cartridge's Slot 1 and a black Slot 2 saved after it."""
+    import zipfile
+    fixtures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
+    with zipfile.ZipFile(os.path.join(fixtures, "pictures", "bsnes115_sa1_picture.bsz")) as coloured, \
+            zipfile.ZipFile(os.path.join(fixtures, "emulators", "bsnes115_sa1.bsz")) as dark, \
+            zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as both:
+        both.writestr(zipfile.ZipInfo("Quick/Slot 1.bst", (2025, 12, 13, 12, 0, 0)), coloured.read("Quick/Slot 1.bst"))
+        both.writestr(zipfile.ZipInfo("Quick/Slot 2.bst", (2025, 12, 13, 12, 8, 0)), dark.read(dark.namelist()[0]))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
@@ -144,7 +201,10 @@ def main():
     env.pop("QT_QPA_PLATFORMTHEME", None)
     try:
         scenario(exe, state, env, pyatspi)
-        print("screen reader: every box and slot says what it is for")
+        archive = os.path.join(work, "Game.bsz")
+        two_state_archive(archive)
+        chooser(exe, archive, env, pyatspi)
+        print("screen reader: every box, slot and state to choose says what it is for")
         return 0
     except Failure as error:
         print("screen reader FAILED: %s" % error)
