@@ -8,6 +8,7 @@ time and 64 MiB. A state without a picture and a text file exit 3 and write noth
 import os
 import resource
 import shlex
+import shutil
 import stat
 import struct
 import subprocess
@@ -101,6 +102,11 @@ def main():
 
     with tempfile.TemporaryDirectory() as work:
         os.chmod(work, 0o755)
+        # The program where the unprivileged user can run it, whatever folder the build is in
+        # (a checkout under /root is closed to others). It speaks English here: no catalogs.
+        os.mkdir(os.path.join(work, "bin"))
+        velkarn = shutil.copy2(velkarn, os.path.join(work, "bin", "velkarn"))
+        os.chmod(velkarn, 0o755)
         sealed, out, home = (os.path.join(work, name) for name in ("sealed", "out", "home"))
         for folder in (sealed, out, home):
             os.mkdir(folder)
