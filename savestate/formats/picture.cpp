@@ -3,7 +3,6 @@
 #include "savestate/formats/format.h"
 
 #include <array>
-#include <functional>
 
 namespace velkarn::savestate::formats {
 
@@ -26,7 +25,8 @@ bool screenSized(int width, int height)
 
 // The shown geometry from the stored one: a 512-column picture (hi-res) and an interlaced
 // one (over 240 lines) halved, each shown pixel the mean of the stored ones it stands for.
-std::optional<Picture> shown(int width, int height, const std::function<Pixel(int x, int y)>& at)
+template <typename PixelAt>
+std::optional<Picture> shown(int width, int height, const PixelAt& at)
 {
     if (!screenSized(width, height))
         return std::nullopt;
