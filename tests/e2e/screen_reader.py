@@ -8,6 +8,7 @@ Runs inside its own D-Bus session (dbus-run-session), so the bus and its registr
 test's own.
 """
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
@@ -46,26 +47,37 @@ def labelled_by(node, pyatspi):
     return names
 
 
-def scenario(exe, state, env, pyatspi):
-    app_process = subprocess.Popen([exe, state], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        def application():
-            desktop = pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                app = desktop.getChildAtIndex(i)
-                if app is not None and app.name == "velkarn" and app.get_process_id() == app_process.pid:
-                    return app
-            return None
+def window_of(pyatspi, process, title):
+    """The program's top-level window of that title on the accessibility bus, or None."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is None or app.name != "velkarn" or app.get_process_id() != process.pid:
+            continue
+        for j in range(app.childCount):
+            found = app.getChildAtIndex(j)
+            if found is not None and found.name == title:
+                return found
+    return None
 
+
+@contextlib.contextmanager
+def running(exe, state, env):
+    process = subprocess.Popen([exe, state], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        yield process
+    finally:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
+
+def scenario(exe, state, env, pyatspi):
+    with running(exe, state, env) as app_process:
         def frame(title):
-            app = application()
-            if app is None:
-                return None
-            for i in range(app.childCount):
-                window = app.getChildAtIndex(i)
-                if window is not None and window.name == title:
-                    return window
-            return None
+            return window_of(pyatspi, app_process, title)
 
         main = wait_for("the main window on the accessibility bus", lambda: frame("Velkarn by Zorvin"))
         texts = [n for n in tree(main) if n.getRoleName() == "text" and n.name != "Current file"]
@@ -104,30 +116,14 @@ def scenario(exe, state, env, pyatspi):
         check(by_label["Items slot 1"].name == "Mushroom", "Items slot 1 shows %r" % by_label["Items slot 1"].name)
         check(by_label["Items slot 2"].name == "(empty)", "Items slot 2 shows %r" % by_label["Items slot 2"].name)
         check(by_label["Mario weapon"].name == "Hammer", "Mario weapon shows %r" % by_label["Mario weapon"].name)
-    finally:
-        app_process.terminate()
-        try:
-            app_process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            app_process.kill()
 
 
 def chooser(exe, archive, env, pyatspi):
     """Choose State with each state's picture: every entry is heard by its name and time, the
     picture beside it adds nothing to hear, and the list is named by its question."""
-    app_process = subprocess.Popen([exe, archive], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    with running(exe, archive, env) as app_process:
         def window(title):
-            desktop = pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                app = desktop.getChildAtIndex(i)
-                if app is None or app.name != "velkarn" or app.get_process_id() != app_process.pid:
-                    continue
-                for j in range(app.childCount):
-                    found = app.getChildAtIndex(j)
-                    if found is not None and found.name == title:
-                        return found
-            return None
+            return window_of(pyatspi, app_process, title)
 
         main = wait_for("the main window on the accessibility bus", lambda: window("Velkarn by Zorvin"))
         item = next((n for n in tree(main) if n.getRoleName() == "menu item" and n.name.replace("&", "").startswith("Choose State")), None)
@@ -150,12 +146,6 @@ def chooser(exe, archive, env, pyatspi):
         lists = [n for n in tree(dialog) if n.getRoleName() == "list"]
         check(len(lists) == 1 and lists[0].name == "The state in Game.bsz to show and edit:",
               "the list is named %r" % [n.name for n in lists])
-    finally:
-        app_process.terminate()
-        try:
-            app_process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            app_process.kill()
 
 
 def two_state_archive(path):
