@@ -117,7 +117,7 @@ Start readCommandLine(const QStringList& arguments)
                                  QStringLiteral("NAME=VALUE"));
     const QCommandLineOption backup(QStringLiteral("backup"), toolkit::tr("With --set: copy FILE to FILE.bak first."));
     const QCommandLineOption slot(QStringLiteral("slot"),
-                                  toolkit::tr("With --show or --set, of a file of several states (bsnes's Game.bsz): "
+                                  toolkit::tr("With --show, --set or --thumbnail, of a file of several states (bsnes's Game.bsz): "
                                                  "the state, 1 to 9, undo, redo or a managed state's name."),
                                   QStringLiteral("NAME"));
     const QCommandLineOption thumbnail(QStringLiteral("thumbnail"),
@@ -154,7 +154,7 @@ Start readCommandLine(const QStringList& arguments)
     if (parser.isSet(backup) && !setting)
         return {usageError(toolkit::tr("--backup goes with --set.")), {}};
     if (parser.isSet(slot) && !showing && !setting && !picturing)
-        return {usageError(toolkit::tr("--slot goes with --show or --set.")), {}};
+        return {usageError(toolkit::tr("--slot goes with --show, --set or --thumbnail.")), {}};
     const std::string slotName = parser.value(slot).toStdString();
     if ((showing || setting || picturing) && file.isEmpty())
         return {usageError(toolkit::tr("--%1 needs a FILE.")
