@@ -1,4 +1,5 @@
 #include "savestate/game/fieldmap.h"
+#include "savestate/game/fields.h"
 #include "savestate/openstate.h"
 #include "support/edits.h"
 #include "support/statefile.h"
@@ -86,6 +87,53 @@ TEST(FieldMap, CharacterBlockListsTheElevenRowsInWindowOrder)
     ASSERT_EQ(block.size(), std::size(positions));
     for (std::size_t i = 0; i < block.size(); ++i)
         EXPECT_EQ(zsnesLayout.place(block[i]), (Place{positions[i], widths[i]})) << "row " << i + 1;
+}
+
+} // namespace
+
+namespace {
+
+// The one table of fields, as the command line and the page name them: each key finds its
+// field where the game keeps it, and the field gives its key back.
+TEST(FieldTable, EachKeyNamesOneFieldWhereTheGameKeepsIt)
+{
+    const struct {
+        const char* key;
+        Field::Kind kind;
+        Region region;
+        std::int64_t offset;
+        int width;
+        bool writable;
+    } cases[] = {
+        {"coins", Field::Kind::Total, Region::WorkRam, 0x1F8AF, 2, true},
+        {"cookies", Field::Kind::Total, Region::BwRam, 0x30D8, 1, true},
+        {"max-fp", Field::Kind::Total, Region::WorkRam, 0x1F8B2, 1, true},
+        {"mario.level", Field::Kind::Row, Region::WorkRam, 0x1F800, 1, true},
+        {"mario.experience", Field::Kind::Row, Region::WorkRam, 0x1F80A, 2, false},
+        {"toadstool.magic-power", Field::Kind::Row, Region::WorkRam, 0x1F814 + 8, 1, true},
+        {"mallow.max-hp", Field::Kind::Row, Region::WorkRam, 0x1F850 + 3, 2, true},
+        {"items.1", Field::Kind::Slot, Region::WorkRam, 0x1F882, 1, true}, // 7F:F882
+        {"mario.weapon", Field::Kind::Gear, Region::WorkRam, 0x1F80C, 1, true},
+    };
+    for (const auto& c : cases) {
+        const auto id = fieldByKey(c.key);
+        ASSERT_TRUE(id) << c.key;
+        const Field& field = fieldOf(*id);
+        EXPECT_EQ(field.kind, c.kind) << c.key;
+        EXPECT_EQ(field.place, (SaveField{c.region, c.offset, c.width})) << c.key;
+        EXPECT_EQ(field.writable, c.writable) << c.key;
+        EXPECT_EQ(keyOf(*id), c.key);
+    }
+    for (const char* unknown : {"", "mario", "mario.fp", "items.0", "items.31", "Coins"})
+        EXPECT_FALSE(fieldByKey(unknown)) << unknown;
+    // A character window's FP rows are the party's own fields.
+    EXPECT_EQ(idOf(Character::Geneo, Row::PartyFP), *fieldByKey("fp"));
+    // The command line's numbers: the party's five, then each character's nine.
+    const auto numbers = numberFields();
+    ASSERT_EQ(numbers.size(), 50u);
+    EXPECT_EQ(numbers.front().key, "coins");
+    EXPECT_EQ(numbers[5].key, "mario.experience");
+    EXPECT_EQ(numbers.back().key, "toadstool.magic-power");
 }
 
 } // namespace
