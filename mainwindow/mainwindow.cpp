@@ -290,8 +290,9 @@ void MainWindow::chooseState()
     for (const auto& state : states) {
         if (state.name == session_->chosen())
             current = static_cast<int>(items.size());
+        // At the size the list shows it: an archive of many states holds no screen of each.
         items.append({QStringLiteral("%1 (%2)").arg(toolkit::fromCore(state.name), toolkit::fromCore(state.time)),
-                      statePicture(state.name)});
+                      toolkit::fittedInto(statePicture(state.name), toolkit::choicePictureSize.width())});
     }
     const auto picked = messages_.choose(this, toolkit::tr("Choose State"),
                                          toolkit::tr("The state in %1 to show and edit:")

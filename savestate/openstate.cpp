@@ -318,7 +318,7 @@ std::optional<formats::Picture> OpenState::picture(std::string_view state) const
     const std::string_view name = state.empty() ? std::string_view(chosen_) : state;
     try {
         if (container_ && container_->picture)
-            return container_->picture(MemorySource(*bytes_), name);
+            return container_->picture(*bytes_, name);
         // A picture in the stream is the decoded state's: another state of the file has none here.
         if (name != chosen_ || !streamFormat_ || !streamFormat_->picture)
             return std::nullopt;

@@ -336,13 +336,7 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
     return writeQuickState(stream, packing.kept);
 }
 
-std::optional<Picture> picture(const ByteSource& file, std::string_view)
-{
-    auto bytes = readWhole(file);
-    if (!bytes)
-        return std::nullopt;
-    return quickStatePicture(bytes.value());
-}
+std::optional<Picture> picture(std::span<const std::uint8_t> file, std::string_view) { return quickStatePicture(file); }
 
 } // namespace
 

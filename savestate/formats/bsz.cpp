@@ -464,18 +464,15 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
 }
 
 // The named state's preview: its entry alone unpacked, every other left as it lies.
-std::optional<Picture> picture(const ByteSource& file, std::string_view state)
+std::optional<Picture> picture(std::span<const std::uint8_t> file, std::string_view state)
 {
-    auto whole = readWhole(file);
-    if (!whole)
-        return std::nullopt;
-    auto archive = readArchive(whole.value());
+    auto archive = readArchive(file);
     if (!archive)
         return std::nullopt;
     for (const Entry& e : archive.value().entries) {
         if (!isStateName(e.name) || choiceName(e.name) != state)
             continue;
-        auto bst = contents(whole.value(), e);
+        auto bst = contents(file, e);
         if (!bst)
             return std::nullopt;
         return quickStatePicture(bst.value());

@@ -78,14 +78,14 @@ struct Decoded {
 // packs a stream as decode() found the original packed. A container of several states
 // decodes the one chosen (by its name; empty: the one it opens by default). One that keeps a
 // picture of each state outside the stream has picture(): the named state's alone, decoded
-// from a file decode() took.
+// from the bytes of a file decode() took, never copied whole (a chooser asks it of every state).
 struct ContainerFormat {
     std::string_view name;
     bool (*recognises)(const ByteSource& file);
     Result<Decoded> (*decode)(const ByteSource& file, std::string_view chosen);
     Result<Bytes> (*encode)(std::span<const std::uint8_t> stream, const Packing& packing);
     Container container;
-    std::optional<Picture> (*picture)(const ByteSource& file, std::string_view state) = nullptr;
+    std::optional<Picture> (*picture)(std::span<const std::uint8_t> file, std::string_view state) = nullptr;
 };
 
 // Whether the part of the stream given begins with magic.

@@ -174,12 +174,9 @@ Result<Bytes> encode(std::span<const std::uint8_t> stream, const Packing& packin
 
 // The screenshot in the header: its frame buffer's size, width, height and scale (x 100),
 // then the buffer, zlib-packed, of u16 LE words in the SNES's own order (0BBBBBGGGGGRRRRR).
-std::optional<Picture> picture(const ByteSource& file, std::string_view)
+std::optional<Picture> picture(std::span<const std::uint8_t> file, std::string_view)
 {
-    auto whole = readWhole(file);
-    if (!whole)
-        return std::nullopt;
-    Reader read(whole.value());
+    Reader read(file);
     if (!read.has(3 + 3 * 4 + 5 * 4))
         return std::nullopt;
     read.skip(3 + 3 * 4);
@@ -193,7 +190,7 @@ std::optional<Picture> picture(const ByteSource& file, std::string_view)
         return std::nullopt;
     Bytes words;
     std::size_t consumed = 0;
-    if (auto inflated = inflateInto(std::span(whole.value()).subspan(read.at(), packed), Wrapper::Zlib, bufferSize,
+    if (auto inflated = inflateInto(file.subspan(read.at(), packed), Wrapper::Zlib, bufferSize,
                                     words, consumed);
         !inflated || words.size() != bufferSize)
         return std::nullopt;
