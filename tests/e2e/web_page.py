@@ -459,19 +459,25 @@ const done = arguments[arguments.length - 1];
   };
   await put('State', bytes);
   await put('Info.plist', new TextEncoder().encode('<plist/>'));
+  await put('ScreenShot', Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0)));
   await window.velkarnConsumer({ files: [bundle] });
   done({ status: document.getElementById('status').textContent });
 })().catch((e) => done({ error: String(e) }));
 """
 
 def openemu_bundle(page):
-    """A folder holding State (OpenEmu's bundle) handed to the page opens its State; Save
-    writes exactly Coins into it, and the bundle's other file stays."""
+    """A folder holding State (OpenEmu's bundle) handed to the page opens its State, with the
+    bundle's ScreenShot as its picture; Save writes exactly Coins into it, and the bundle's
+    other files stay."""
     with open(os.path.join(FIXTURES, "snes9x1623_sa1.frz"), "rb") as f:
         original = f.read()
-    result = page.driver.execute_async_script(BUNDLE, base64.b64encode(original).decode())
+    with open(os.path.join(PICTURES, "retroarch_snes9x_sa1_picture.state.png"), "rb") as f:
+        shot = f.read()
+    result = page.driver.execute_async_script(BUNDLE, base64.b64encode(original).decode(), base64.b64encode(shot).decode())
     check("error" not in result, f"bundle: {result.get('error')}")
     check(result["status"] == "State: Snes9x", f"bundle: its State opens: {result['status']}")
+    wait_for("the bundle's picture", lambda: page.driver.execute_script(CANVAS, [(200, 50)]) is not None)
+    check(page.driver.execute_script(CANVAS, [(200, 50)])["points"] == [RED], "bundle: its ScreenShot is the picture")
     page.retype("Coins", "873")
     check(saved(page, "the bundle's Save") == "Cheated!", f"bundle: {page.text('#message')}")
     files = private_files(page, "Game.oesavestate")
@@ -480,7 +486,8 @@ def openemu_bundle(page):
     expected[at:at + 2] = (873).to_bytes(2, "little")
     check(files["State"] == bytes(expected), "bundle: State holds exactly the new Coins")
     check(files["Info.plist"] == b"<plist/>", "bundle: Info.plist is as it was")
-    check(sorted(files) == ["Info.plist", "State"], f"bundle: nothing else was written: {sorted(files)}")
+    check(files["ScreenShot"] == shot, "bundle: ScreenShot is as it was")
+    check(sorted(files) == ["Info.plist", "ScreenShot", "State"], f"bundle: nothing else was written: {sorted(files)}")
 
 
 def launched(page, work):

@@ -174,12 +174,15 @@ if (canWriteFiles) {
 }
 // A state handed to the page installed as an app (opened from the file manager): as one
 // chosen with "Open a state…", with its handle; write permission is asked only when Save
-// needs it. One state at a time: the first of several.
+// needs it. One state at a time: the first of several, or the one whose picture came with it.
 if ('launchQueue' in window) {
   window.launchQueue.setConsumer(({ files }) => command(async () => {
     if (!files || !files.length) return;
-    await openFromHandle(files[0]);
-    if (files.length > 1) say(tn('Velkarn opens one state at a time: it opened "{name}", the first of the {n} handed to it.', 'Velkarn opens one state at a time: it opened "{name}", the first of the {n} handed to it.', files.length, { name: files[0].name }), true);
+    const given = await Promise.all(files.map((h) => (h.kind === 'file' ? h.getFile() : null)));
+    const pair = pairOf(given.filter(Boolean));
+    const index = pair.state ? given.indexOf(pair.state) : 0;
+    await openFromHandle(files[index], pair.beside);
+    if (current) sayOneAtATime(files, { ...pair, state: files[index] });
   }));
 }
 $('file').addEventListener('change', () => {
