@@ -14,7 +14,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from typical_edit import SKIPPED, Failure, check, make_state, start_display, wait_for  # noqa: E402
@@ -129,17 +128,17 @@ def chooser(exe, archive, env, pyatspi):
         item = next((n for n in tree(main) if n.getRoleName() == "menu item" and n.name.replace("&", "").startswith("Choose State")), None)
         check(item is not None, "no Choose State menu item")
         # As a person opens it, from the keyboard: the menu item's action would answer only
-        # once its modal dialog closed.
-        def keys(*names):
-            found = subprocess.run(["xdotool", "search", "--name", "^Velkarn by Zorvin$"], env=env,
-                                   capture_output=True, text=True).stdout.split()
-            if not found:
-                return None
-            subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], env=env, capture_output=True)
-            for name in names:
-                subprocess.run(["xdotool", "key", "--clearmodifiers", name], env=env, capture_output=True)
-            return window("Choose State") or (time.sleep(0.2) or window("Choose State"))
-        dialog = wait_for("the Choose State dialog", lambda: window("Choose State") or keys("alt+f", "s"))
+        # once its modal dialog closed. Each key waits for what the one before it opened.
+        def xdotool(*words):
+            return subprocess.run(["xdotool", *words], env=env, capture_output=True, text=True).stdout.split()
+
+        found = wait_for("the main window on the X server", lambda: xdotool("search", "--name", "^Velkarn by Zorvin$") or None)
+        wait_for("the main window's focus",
+                 lambda: (xdotool("windowfocus", "--sync", found[0]) or True) and xdotool("getwindowfocus") == found[:1] or None)
+        xdotool("key", "--clearmodifiers", "alt+f")
+        wait_for("the File menu", lambda: item.getState().contains(pyatspi.STATE_SHOWING) or None)
+        xdotool("key", "--clearmodifiers", "s")
+        dialog = wait_for("the Choose State dialog", lambda: window("Choose State"))
         entries = wait_for("its entries", lambda: [n for n in tree(dialog) if n.getRoleName() == "list item"] or None)
         names = [entry.name for entry in entries]
         check(names == ["Slot 2 (2025-12-13 12:08)", "Slot 1 (2025-12-13 12:00)"], "the entries are heard as %r" % names)
