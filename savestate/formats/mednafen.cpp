@@ -152,7 +152,7 @@ std::optional<Picture> picture(const ByteSource& stream, Span within)
         return std::nullopt;
     const auto width = static_cast<std::int64_t>(littleEndian(std::span(header).subspan(24, 4)));
     const auto height = static_cast<std::int64_t>(littleEndian(std::span(header).subspan(28, 4)));
-    if (width <= 0 || height <= 0 || width > mostColumns || height > mostLines || width * height * 3 > within.length - headerSize)
+    if (!screenSized(width, height) || width * height * 3 > within.length - headerSize)
         return std::nullopt;
     Bytes rgb(static_cast<std::size_t>(width * height * 3));
     if (!stream.readAt(within.start + headerSize, rgb))

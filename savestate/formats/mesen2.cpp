@@ -185,8 +185,7 @@ std::optional<Picture> picture(std::span<const std::uint8_t> file, std::string_v
     const std::uint32_t height = read.u32();
     read.skip(4);
     const std::uint32_t packed = read.u32();
-    if (width == 0 || height == 0 || width > mostColumns || height > mostLines || bufferSize != width * height * 2 ||
-        !read.has(packed))
+    if (!screenSized(width, height) || bufferSize != width * height * 2 || !read.has(packed))
         return std::nullopt;
     Bytes words;
     std::size_t consumed = 0;

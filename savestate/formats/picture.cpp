@@ -16,13 +16,6 @@ constexpr std::uint8_t widened(unsigned five)
     return static_cast<std::uint8_t>(five << 3 | five >> 2);
 }
 
-// The SNES draws 256 columns, or 512 in its hi-res modes: a picture of any other width is
-// not of its screen.
-bool screenSized(int width, int height)
-{
-    return (width == 256 || width == mostColumns) && height > 0 && height <= mostLines;
-}
-
 // The shown geometry from the stored one: a 512-column picture (hi-res) and an interlaced
 // one (over 240 lines) halved, each shown pixel the mean of the stored ones it stands for.
 template <typename PixelAt>

@@ -26,6 +26,13 @@ struct Picture {
 inline constexpr int mostColumns = 512;
 inline constexpr int mostLines = 480;
 
+// The SNES draws 256 columns, or 512 in its hi-res modes, and at most 480 lines: a picture of
+// any other size is not of its screen. Checked before a decoder reads or unpacks its pixels.
+[[nodiscard]] constexpr bool screenSized(std::int64_t width, std::int64_t height)
+{
+    return (width == 256 || width == mostColumns) && height > 0 && height <= mostLines;
+}
+
 // The pixels as the emulators store them, each widened to 8 bits as the screen shows it
 // (v << 3 | v >> 2, so 31 is 255). None where the bytes are too few or the sizes not a
 // screen's: 256 or 512 columns, at most 480 lines.

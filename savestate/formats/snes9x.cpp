@@ -102,8 +102,7 @@ std::optional<Picture> picture(const ByteSource& stream, Span within)
             return std::nullopt;
         const int width = header[0] << 8 | header[1];
         const int height = header[2] << 8 | header[3];
-        if (width <= 0 || height <= 0 || width > mostColumns || height > mostLines ||
-            block.data.length - 5 < std::int64_t{width} * height * 3)
+        if (!screenSized(width, height) || block.data.length - 5 < std::int64_t{width} * height * 3)
             return std::nullopt;
         Bytes rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
         if (!stream.readAt(block.data.start + 5, rgb))

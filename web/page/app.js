@@ -207,8 +207,9 @@ document.addEventListener('drop', (event) => {
   // All are taken now: the drop's data is gone once this handler returns.
   const files = items.map((item) => item.getAsFile());
   const pair = pairOf(files.filter(Boolean));
-  const item = items[Math.max(files.indexOf(pair.state), 0)];
-  const file = item.getAsFile();
+  const chosen = Math.max(files.indexOf(pair.state), 0);
+  const item = items[chosen];
+  const file = files[chosen];
   const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
   const handle = item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : Promise.resolve(null);
   command(async () => {
