@@ -55,7 +55,7 @@ private:
     std::shared_ptr<savestate::EditSession> session_;
     toolkit::MessageBoxes& messages_;
     QPointer<QWidget> returnTo_;
-    // Every slot and piece of gear by its key: the pockets', then the Equipped rows'.
+    // Every slot and piece of gear by its field: the pockets', then the Equipped rows'.
     std::vector<std::pair<savestate::FieldId, QComboBox*>> slots_;
     QLabel* busy_ = nullptr;
 };

@@ -275,7 +275,8 @@ std::string describe(const Failure& f, const Naming& naming)
             return fill(tr("{value} does not fit {field}."), {{"value", f.value}, {"field", nameOf(*f.field, naming)}});
         return fill(tr("{value} does not fit the field at position {position}."), {{"value", f.value}, {"position", f.position}});
     case Fault::NoPicture:
-        return fill(tr("The file {file} holds no picture of the screen: its emulator keeps none with the state."),
+        return fill(tr("The file {file} holds no picture of the screen that Velkarn can show: its emulator kept none with "
+                       "the state, or it is damaged."),
                     {{"file", file}});
     case Fault::PictureNotWritten:
         return fill(tr("The picture {file} could not be written: {reason}."), {{"file", file}, {"reason", reason()}});
